@@ -1,0 +1,107 @@
+#include "base/log.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "base/registry_path.h"
+
+namespace os {
+
+TextOStreamFile::TextOStreamFile(const std::u16string& name) : file_(name, File::write_new) {
+  const uint8_t mark[2] = {0xFF, 0xFE};
+  file_.write(mark, 2);
+}
+
+void TextOStreamFile::write(const char16_t* first, const char16_t* last) {
+  if (first >= last) return;
+  std::vector<uint8_t> bytes;
+  bytes.reserve(static_cast<size_t>(last - first) * 2);
+  for (const char16_t* c = first; c != last; ++c) {
+    bytes.push_back(static_cast<uint8_t>(*c & 0xFF));
+    bytes.push_back(static_cast<uint8_t>(*c >> 8));
+  }
+  file_.write(bytes.data(), static_cast<uint32_t>(bytes.size()));
+}
+
+void TextOStreamFile::flush() { file_.flush(); }
+
+Log::Log(const std::u16string& name) : TextOStreamFile(name) {}
+
+void Log::write(const char16_t* first, const char16_t* last) {
+  liba::ScopedLock lock(lock_);
+  if (!closed_) TextOStreamFile::write(first, last);
+}
+
+void Log::flush() {
+  liba::ScopedLock lock(lock_);
+  if (!closed_) TextOStreamFile::flush();
+}
+
+void Log::close() {
+  liba::ScopedLock lock(lock_);
+  closed_ = true;
+  file_.set_error(u"closed");
+}
+
+namespace {
+
+// The sink and its kind change together, so a reader never pairs one with the
+// other's kind.
+struct Sink {
+  liba::TextOStream<char16_t>* stream;
+  Log* file_log;
+};
+
+std::atomic<const Sink*> g_sink{nullptr};
+std::mutex g_replace_lock;
+
+// A replaced sink may still be in use by a thread that fetched it just
+// before; it is closed but kept, so that such a write is dropped rather than
+// made into freed memory. One small object per switch of the setting.
+struct Retired {
+  std::vector<std::unique_ptr<Log>> logs;
+  std::vector<std::unique_ptr<Sink>> sinks;
+};
+
+Retired& retired() {
+  static auto* r = new Retired;
+  return *r;
+}
+
+liba::TextOStreamEmpty<char16_t>& empty_sink() {
+  static auto* sink = new liba::TextOStreamEmpty<char16_t>;
+  return *sink;
+}
+
+bool matches(const Sink* sink, bool on) { return sink && (sink->file_log != nullptr) == on; }
+
+}  // namespace
+
+liba::TextOStream<char16_t>& get_log() {
+  uint32_t value = 0;
+  registry_read_dword(u"HKEY_CURRENT_USER\\Software\\Tarn", u"Log", value);
+  const bool on = value != 0;
+
+  const Sink* sink = g_sink.load(std::memory_order_acquire);
+  if (matches(sink, on)) return *sink->stream;
+
+  std::lock_guard<std::mutex> lock(g_replace_lock);
+  sink = g_sink.load(std::memory_order_acquire);
+  if (matches(sink, on)) return *sink->stream;
+
+  if (sink && sink->file_log) sink->file_log->close();
+  auto fresh = std::make_unique<Sink>(Sink{&empty_sink(), nullptr});
+  if (on) {
+    auto log = std::make_unique<Log>(u"%app_full_name%.txt");
+    fresh->stream = fresh->file_log = log.get();
+    retired().logs.push_back(std::move(log));
+  }
+  g_sink.store(fresh.get(), std::memory_order_release);
+  retired().sinks.push_back(std::move(fresh));
+  return *g_sink.load(std::memory_order_acquire)->stream;
+}
+
+}  // namespace os

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+
+#include "base/file.h"
+#include "base/locks.h"
+#include "base/text_ostream.h"
+
+namespace os {
+
+// Writes UTF-16LE text after a byte-order mark, straight to the file with no
+// buffering of its own. A file that cannot be opened drops every write.
+class TextOStreamFile : public liba::TextOStream<char16_t> {
+ public:
+  explicit TextOStreamFile(const std::u16string& name);
+  void write(const char16_t* first, const char16_t* last) override;
+  void flush() override;
+
+ protected:
+  File file_;
+};
+
+// The file log: each write and flush is one serialised operation, so lines
+// from several threads never interleave within one write.
+class Log : public TextOStreamFile {
+ public:
+  explicit Log(const std::u16string& name);
+  void write(const char16_t* first, const char16_t* last) override;
+  void flush() override;
+  // Closes the file; later writes are dropped. Used when logging is switched
+  // off while another thread may still hold this sink.
+  void close();
+
+ private:
+  liba::Mutex lock_;
+  bool closed_ = false;
+};
+
+// The current trace sink: the file "%app_full_name%.txt" while the DWORD
+// "Log" under HKEY_CURRENT_USER\Software\Tarn is non-zero, else a sink that
+// discards. The switch is read on every call.
+liba::TextOStream<char16_t>& get_log();
+
+}  // namespace os

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+namespace os {
+
+// Turns a file name written with an optional leading path macro
+// ("%app_path%/skins/default/default.skin") into a native path. Both "/" and
+// "\" become the native separator "/". Only a macro at the very start counts.
+std::u16string expand_path(const std::u16string& path);
+
+// The special folders are read once at start-up; a test that changes them
+// through the environment calls this to read them again.
+void reload_special_folders();
+
+// expand_path without one trailing separator.
+std::u16string expand_path_no_separator(const std::u16string& path);
+
+// expand_path_no_separator in lower case, for comparing paths without regard
+// to case.
+std::u16string expand_path_lower(const std::u16string& path);
+
+}  // namespace os

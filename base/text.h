@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "base/streams.h"
+
+namespace os {
+
+// 8-bit text of the system's "ANSI" code page: UTF-8, or Windows-1252 for
+// bytes that are not valid UTF-8, so that files from either world read right.
+// On failure the output is left as it was and false is returned.
+bool to_wide(std::string_view narrow, std::u16string& wide);
+bool to_narrow(std::u16string_view wide, std::string& narrow);
+
+// Reads the rest of the stream (at most max_bytes) as text: UTF-16LE after a
+// byte-order mark, otherwise 8-bit text as for to_wide.
+std::u16string read_text(liba::StreamReader& reader, uint32_t max_bytes = 0x7FFFFFFF);
+
+}  // namespace os

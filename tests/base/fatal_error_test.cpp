@@ -1,0 +1,52 @@
+#include "base/fatal_error.h"
+
+#include <gtest/gtest.h>
+
+#include "base/locks.h"
+#include "base/registry_path.h"
+#include "platform/text/utf.h"
+#include "tests/support/test_environment.h"
+
+namespace os {
+namespace {
+
+struct ProcessEnded {};
+
+[[noreturn]] void throw_instead_of_ending() { throw ProcessEnded{}; }
+
+TEST(FatalError, LogsShowsAndEnds) {
+  ASSERT_TRUE(registry_write_text(u"HKEY_CURRENT_USER\\Software\\Tarn", u"unused", u""));
+  set_process_end_handler(&throw_instead_of_ending);
+  testing::internal::CaptureStderr();
+  EXPECT_THROW(fatal_error(u"CActiveScheduler::process_actives()", u"Active object 12 is not marked active"),
+               ProcessEnded);
+  const std::string shown = testing::internal::GetCapturedStderr();
+  set_process_end_handler(nullptr);
+  EXPECT_NE(shown.find("[CActiveScheduler::process_actives()] Active object 12 is not marked active"),
+            std::string::npos);
+}
+
+TEST(FatalErrorDeathTest, EndsTheProcessWithExitCodeZero) {
+  EXPECT_EXIT(fatal_error(u"here", u"broken skin"), testing::ExitedWithCode(0), "broken skin");
+}
+
+TEST(Locks, MutexIsRecursiveAndEventsSignal) {
+  liba::Mutex m;
+  {
+    liba::ScopedLock a(m);
+    liba::ScopedLock b(m);
+  }
+  liba::Event manual(true);
+  manual.set();
+  manual.wait();
+  EXPECT_TRUE(manual.wait_ms(0));  // stays set
+  manual.reset();
+  EXPECT_FALSE(manual.wait_ms(0));
+  liba::Event automatic(false);
+  automatic.set();
+  automatic.wait();
+  EXPECT_FALSE(automatic.wait_ms(0));  // cleared by the wait
+}
+
+}  // namespace
+}  // namespace os

@@ -1,0 +1,62 @@
+#include "base/paths.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include "platform/shell/special_folders.h"
+#include "platform/text/utf.h"
+#include "tests/support/test_environment.h"
+
+namespace os {
+namespace {
+
+std::u16string sandbox() { return platform::from_utf8(sonalin_test::sandbox()); }
+
+TEST(ExpandPath, Macros) {
+  const std::u16string box = sandbox();
+  struct Case {
+    std::u16string in, out;
+  } cases[] = {
+      {u"%app_full_name%.txt", box + u"/app/sonalin.txt"},
+      {u"%app_path%/skins/default/default.skin", box + u"/app/skins/default/default.skin"},
+      {u"%app_name%", u"sonalin"},
+      {u"%my_documents%/My Sonalin", box + u"/documents/My Sonalin"},
+      {u"%my_documents%\\My Sonalin\\Incoming", box + u"/documents/My Sonalin/Incoming"},
+      {u"%windows%/pmail", box + u"/windows/pmail"},
+      {u"%startup%/Sonalin Auto.lnk", box + u"/config/autostart/Sonalin Auto.lnk"},
+      {u"%programs%", box + u"/data/applications"},
+      {u"%start_menu%", box + u"/data/applications"},
+      {u"%program_files%", box},
+      {u"C:/a\\b", u"C:/a/b"},
+      {u"/x/%app_path%/y", u"/x/%app_path%/y"},  // only a leading macro counts
+      {u"%APP_PATH%/y", u"%APP_PATH%/y"},        // macros are case-sensitive
+      {u"", u""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(expand_path(c.in), c.out) << platform::to_utf8(c.in);
+}
+
+TEST(ExpandPath, ProgramWithoutSeparator) {
+  const std::u16string bare = u"sonalin";
+  platform::set_program_file_name_for_test(&bare);
+  EXPECT_EQ(expand_path(u"%app_path%"), u"");
+  EXPECT_EQ(expand_path(u"%app_name%"), u"sonalin");
+  const std::u16string back = sonalin_test::program_file();
+  platform::set_program_file_name_for_test(&back);
+}
+
+TEST(ExpandPath, CompanionsStripOneSeparatorAndLowerCase) {
+  EXPECT_EQ(expand_path_no_separator(u"/A/B/"), u"/A/B");
+  EXPECT_EQ(expand_path_no_separator(u"/A/B\\\\"), u"/A/B/");
+  EXPECT_EQ(expand_path_lower(u"/Notes/\u00C9T\u00C9\\"), u"/notes/\u00E9t\u00E9");
+}
+
+TEST(ExpandPath, FolderWithoutValueIsEmpty) {
+  ::unsetenv("SONALIN_FOLDER_WINDOWS");
+  ::setenv("SONALIN_FOLDER_MY_DOCUMENTS", "/elsewhere/docs/", 1);
+  reload_special_folders();
+  EXPECT_EQ(expand_path(u"%my_documents%/n"), u"/elsewhere/docs/n");
+  EXPECT_EQ(expand_path(u"%windows%"), u"/usr/bin");
+}
+
+}  // namespace
+}  // namespace os

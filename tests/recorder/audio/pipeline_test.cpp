@@ -1,0 +1,233 @@
+#include "recorder/audio/pipeline.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "recorder/audio/block_codec.h"
+
+namespace audio {
+namespace {
+
+PCMData pcm(std::vector<int16_t> samples, int channels = 1, int rate = 8000) {
+  PCMData block;
+  block.samples = SharedBuffer(static_cast<uint32_t>(samples.size() * 2), samples.data());
+  block.channels = channels;
+  block.bits_per_sample = 16;
+  block.sample_rate = rate;
+  return block;
+}
+
+std::vector<int16_t> samples_of(const PCMData& block) {
+  std::vector<int16_t> out(block.samples.length() / 2);
+  if (!out.empty()) std::memcpy(out.data(), block.samples.data(), out.size() * 2);
+  return out;
+}
+
+class Collector : public Consumer<PCMData> {
+ public:
+  void on_data(const PCMData& block) override { blocks.push_back(block); }
+  std::vector<PCMData> blocks;
+};
+
+class Source : public Provider<PCMData> {
+ public:
+  PCMData get_data(int32_t count) override {
+    if (queue.empty()) return PCMData{};
+    PCMData front = queue.front();
+    const uint32_t bytes = std::min<uint32_t>(front.samples.length(), static_cast<uint32_t>(count) * 2);
+    PCMData answer = front;
+    answer.samples = SharedBuffer::slice(front.samples, 0, bytes);
+    queue.front().samples = SharedBuffer::slice(front.samples, bytes, front.samples.length() - bytes);
+    if (queue.front().samples.length() == 0) queue.erase(queue.begin());
+    return answer;
+  }
+  std::vector<PCMData> queue;
+};
+
+class PassThrough : public Processor<PCMData, PCMData> {
+ protected:
+  PCMData process(const PCMData& block) override { return block; }
+};
+
+TEST(Pipeline, PushWithoutConsumerDropsAndPullWithoutProviderIsEmpty) {
+  Source source;
+  push<PCMData>(source, pcm({1, 2, 3}));  // no consumer: nothing happens
+  Collector sink;
+  const PCMData nothing = pull<PCMData>(sink, 100);
+  EXPECT_EQ(nothing.samples.length(), 0u);
+  EXPECT_EQ(nothing.channels, 0);
+  EXPECT_EQ(nothing.bits_per_sample, 0);
+  EXPECT_EQ(nothing.sample_rate, 0);
+}
+
+TEST(Pipeline, FramesUseIntegerDivision) {
+  PCMData block;
+  block.samples = SharedBuffer(3);
+  block.channels = 1;
+  block.bits_per_sample = 16;
+  EXPECT_EQ(block.frames(), 1);
+  block.samples = SharedBuffer(0);
+  EXPECT_EQ(block.frames(), 0);
+}
+
+TEST(Pipeline, RelinkingLeavesTheFirstConsumerUnlinked) {
+  Source source;
+  Collector first, second;
+  link<PCMData>(source, &first);
+  link<PCMData>(source, &second);
+  EXPECT_EQ(first.provider(), nullptr);
+  EXPECT_EQ(second.provider(), &source);
+  push<PCMData>(source, pcm({7}));
+  EXPECT_TRUE(first.blocks.empty());
+  ASSERT_EQ(second.blocks.size(), 1u);
+  link<PCMData>(source, nullptr);
+  EXPECT_EQ(second.provider(), nullptr);
+  EXPECT_EQ(source.consumer(), nullptr);
+}
+
+TEST(Pipeline, ProcessorsShareBuffersInBothDirections) {
+  Source source;
+  PassThrough a, b, c;
+  Collector sink;
+  link<PCMData>(source, &a);
+  link<PCMData>(a, &b);
+  link<PCMData>(b, &c);
+  link<PCMData>(c, &sink);
+  const PCMData block = pcm({1, 2, 3, 4});
+  push<PCMData>(source, block);
+  ASSERT_EQ(sink.blocks.size(), 1u);
+  EXPECT_TRUE(sink.blocks[0].samples.shares_block_with(block.samples));
+
+  source.queue.push_back(pcm({5, 6, 7}));
+  const PCMData pulled = pull<PCMData>(sink, 2);
+  EXPECT_EQ(samples_of(pulled), (std::vector<int16_t>{5, 6}));
+  EXPECT_TRUE(pulled.samples.shares_block_with(source.queue.front().samples));
+}
+
+// Encodes each 4-sample input block into a PCM block holding its sum, so the
+// test can see what was gathered.
+class SumEncoder : public BlockEncoderPCM<PCMData> {
+ protected:
+  PCMData encode_block(const PCMData& input) override {
+    int sum = 0;
+    for (int16_t s : samples_of(input)) sum += s;
+    return pcm({static_cast<int16_t>(sum)});
+  }
+  PCMData input_block(const PCMData& first) override {
+    PCMData block;
+    if (first.sample_rate != 8000 || first.channels != 1) return block;
+    block = first;
+    block.samples = SharedBuffer(8);
+    return block;
+  }
+};
+
+class SumCollector : public Consumer<PCMData> {
+ public:
+  void on_data(const PCMData& block) override { sums.push_back(samples_of(block)[0]); }
+  std::vector<int> sums;
+};
+
+TEST(BlockEncoder, GathersWholeBlocksAndKeepsTheRest) {
+  Source source;
+  SumEncoder encoder;
+  SumCollector sink;
+  link<PCMData>(source, &encoder);
+  link<PCMData>(encoder, &sink);
+  push<PCMData>(source, pcm({1, 1, 1, 1, 2, 2}));  // one and a half blocks
+  EXPECT_EQ(sink.sums, (std::vector<int>{4}));
+  EXPECT_EQ(encoder.fill_position(), 4u);
+  push<PCMData>(source, pcm({2, 2, 3}));
+  EXPECT_EQ(sink.sums, (std::vector<int>{4, 8}));
+  // Another format is dropped, not mixed in.
+  push<PCMData>(source, pcm({100, 100, 100, 100}, 1, 22050));
+  EXPECT_EQ(sink.sums, (std::vector<int>{4, 8}));
+}
+
+TEST(BlockEncoder, RefusedFormatPushesNothing) {
+  Source source;
+  SumEncoder encoder;
+  SumCollector sink;
+  link<PCMData>(source, &encoder);
+  link<PCMData>(encoder, &sink);
+  for (int i = 0; i < 3; ++i) push<PCMData>(source, pcm({1, 2, 3, 4, 5, 6, 7, 8}, 1, 11025));
+  EXPECT_TRUE(sink.sums.empty());
+}
+
+TEST(BlockEncoder, PullGathersOneBlockFromSmallPieces) {
+  Source source;
+  source.queue = {pcm({1}), pcm({2, 3}), pcm({4, 5, 6, 7, 8})};
+  SumEncoder encoder;
+  link<PCMData>(source, &encoder);
+  EXPECT_EQ(samples_of(encoder.get_data(1)), (std::vector<int16_t>{10}));
+  EXPECT_EQ(samples_of(encoder.get_data(1)), (std::vector<int16_t>{26}));
+}
+
+// Decodes each coded block (one sample n) into n frames of value n.
+class RepeatDecoder : public BlockDecoderPCM<PCMData> {
+ public:
+  int pulls = 0;
+
+ protected:
+  PCMData decode_block(const PCMData& block) override {
+    const int16_t n = samples_of(block)[0];
+    return pcm(std::vector<int16_t>(static_cast<size_t>(n), n));
+  }
+  int32_t units_for(int32_t) override {
+    ++pulls;
+    return 1;
+  }
+};
+
+TEST(BlockDecoder, HandsOutPartsOfADecodedBlockBeforePullingAgain) {
+  Source source;
+  source.queue = {pcm({5}), pcm({2})};
+  RepeatDecoder decoder;
+  link<PCMData>(source, &decoder);
+  EXPECT_EQ(samples_of(decoder.get_data(3)), (std::vector<int16_t>{5, 5, 5}));
+  EXPECT_EQ(samples_of(decoder.get_data(3)), (std::vector<int16_t>{5, 5}));
+  EXPECT_EQ(decoder.pulls, 1);
+  EXPECT_EQ(samples_of(decoder.get_data(3)), (std::vector<int16_t>{2, 2}));
+  EXPECT_TRUE(decoder.get_data(3).empty());
+}
+
+// Pushing on one thread while another relinks must keep the lock order (run
+// under ThreadSanitizer to see it) and never deliver to an unlinked consumer.
+TEST(Pipeline, PushWhileRelinkingFromAnotherThread) {
+  Source source;
+  PassThrough stage;
+  link<PCMData>(source, &stage);
+
+  class Counting : public Consumer<PCMData> {
+   public:
+    void on_data(const PCMData&) override {
+      EXPECT_EQ(provider(), expected);
+      ++count;
+    }
+    Provider<PCMData>* expected = nullptr;
+    int count = 0;
+  } first, second;
+  first.expected = second.expected = &stage;
+
+  std::atomic<bool> done{false};
+  std::thread pusher([&] {
+    const PCMData block = pcm({1, 2});
+    for (int i = 0; i < 20000; ++i) push<PCMData>(source, block);
+    done = true;
+  });
+  int relinks = 0;
+  while (!done) {
+    link<PCMData>(stage, (relinks++ % 2) ? &first : &second);
+  }
+  pusher.join();
+  link<PCMData>(stage, nullptr);
+  EXPECT_GT(relinks, 0);
+  EXPECT_LE(first.count + second.count, 20000);
+}
+
+}  // namespace
+}  // namespace audio

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+namespace sonalin_test {
+
+// Every test process runs inside a temporary folder of its own: the registry
+// store, the special folders and the program's own folder (where the log
+// goes) all point there, so tests never touch the user's files or each other.
+const std::string& sandbox();
+
+// The program file name the sandbox pretends to run as: <sandbox>/app/sonalin.
+std::u16string program_file();
+
+// A fresh empty folder below the sandbox.
+std::string make_temp_folder(const std::string& name);
+
+// Reads a whole file as bytes; empty when missing.
+std::string read_file(const std::string& path);
+void write_file(const std::string& path, const std::string& bytes);
+
+// True when the program is found on PATH.
+bool have_tool(const char* program);
+
+// Runs a shell command line; its standard output, and the exit status.
+int run_command(const std::string& command, std::string* output = nullptr);
+
+}  // namespace sonalin_test
