@@ -9,9 +9,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <map>
+#include <ostream>
 #include <mutex>
 
 #include "platform/registry/registry_format.h"
+#include "platform/text/utf.h"
 
 namespace platform::registry {
 namespace {
@@ -209,6 +211,13 @@ bool delete_key(Root root, std::u16string_view subkey) {
 std::vector<std::u16string> subkeys(Root root, std::u16string_view subkey) {
   std::lock_guard<std::mutex> lock(g_lock);
   return current_store().subkeys(KeyPath(root, subkey));
+}
+
+void PrintTo(const Value& value, std::ostream* out) {
+  if (value.type == Type::dword)
+    *out << "dword " << value.dword;
+  else
+    *out << "text \"" << to_utf8(value.text) << "\"";
 }
 
 ParseResult parse_store_for_test(std::string_view text) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,9 @@ struct Value {
   static Value of_text(std::u16string v) { return Value{Type::text, 0, std::move(v)}; }
   bool operator==(const Value&) const = default;
 };
+
+// Readable test failures.
+void PrintTo(const Value& value, std::ostream* out);
 
 // The subkey is a "\"-separated path below the root; empty means the root.
 
