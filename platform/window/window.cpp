@@ -1,0 +1,475 @@
+#include "platform/window/window.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/window/activation.h"
+#include "platform/window/message_queue.h"
+#include "platform/window/paint.h"
+#include "platform/window/window_system.h"
+
+namespace platform {
+namespace detail {
+
+bool visible_chain(State& s, const WindowRecord& record) {
+  const WindowRecord* r = &record;
+  while (r) {
+    if (!(r->style & WS_VISIBLE)) return false;
+    if (!r->parent) return true;
+    r = find_window_even_destroying(s, r->parent);
+  }
+  return false;
+}
+
+Window top_level_of(State& s, Window window) {
+  const WindowRecord* record = find_window_even_destroying(s, window);
+  while (record && record->parent) {
+    const WindowRecord* parent = find_window_even_destroying(s, record->parent);
+    if (!parent) break;
+    record = parent;
+  }
+  return record ? record->handle : Window{};
+}
+
+Point screen_origin(State& s, const WindowRecord& record) {
+  Point origin{record.rect.left, record.rect.top};
+  const WindowRecord* r = &record;
+  while (r->parent) {
+    r = find_window_even_destroying(s, r->parent);
+    if (!r) break;
+    origin.x += r->rect.left;
+    origin.y += r->rect.top;
+  }
+  return origin;
+}
+
+void bring_to_front(State& s, Window window) {
+  auto& order = s.z_order;
+  auto it = std::find(order.begin(), order.end(), window);
+  if (it == order.end()) return;
+  order.erase(it);
+  order.insert(order.begin(), window);
+  // Owned windows stay in front of their owner.
+  std::vector<Window> owned;
+  for (Window w : order) {
+    const WindowRecord* r = find_window_even_destroying(s, w);
+    if (r && r->owner == window) owned.push_back(w);
+  }
+  for (auto o = owned.rbegin(); o != owned.rend(); ++o) bring_to_front(s, *o);
+}
+
+}  // namespace detail
+
+using namespace detail;
+
+namespace {
+
+int32_t choose(int32_t value, int32_t fallback) { return value == CW_USEDEFAULT ? fallback : value; }
+
+// The windows a destroy takes with it: owned windows go first (deepest owner
+// chain first), then the window and its children.
+void collect_owned(State& s, Window window, std::vector<Window>& out) {
+  for (auto& [id, record] : s.windows)
+    if (record.owner == window && !record.destroying) {
+      collect_owned(s, record.handle, out);
+      out.push_back(record.handle);
+    }
+}
+
+void collect_tree(State& s, Window window, std::vector<Window>& out) {
+  out.push_back(window);
+  for (auto& [id, record] : s.windows)
+    if (record.parent == window) collect_tree(s, record.handle, out);
+}
+
+// The window that becomes active when the active one goes: its owner when
+// that can take it, else the front-most visible, enabled top-level window of
+// the same thread.
+Window successor(State& s, const std::vector<Window>& going, Window owner, ThreadId thread) {
+  auto usable = [&](Window w) {
+    const WindowRecord* r = find_window(s, w);
+    return r && r->thread == thread && (r->style & WS_VISIBLE) && !(r->style & WS_DISABLED) &&
+           std::find(going.begin(), going.end(), w) == going.end();
+  };
+  if (owner && usable(owner)) return owner;
+  for (Window w : s.z_order)
+    if (usable(w)) return w;
+  return {};
+}
+
+}  // namespace
+
+Window create_window(const CreateWindowParams& params) {
+  const ThreadId thread = current_thread_id();
+  Window handle;
+  {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.lock);
+    auto cls = s.classes.find(params.class_name);
+    if (cls == s.classes.end()) return {};
+    const bool child = params.style & WS_CHILD;
+    if (child && !find_window(s, params.parent)) return {};
+    if (!child && params.parent && !find_window(s, params.parent)) return {};
+    const bool overlapped = !(params.style & (WS_CHILD | WS_POPUP));
+    WindowRecord record;
+    record.handle = handle = Window{s.next_window++};
+    record.thread = thread;
+    record.class_name = params.class_name;
+    record.class_style = cls->second.style;
+    record.procedure = cls->second.procedure;
+    record.title = params.title;
+    record.style = params.style;
+    if (child)
+      record.parent = params.parent;
+    else if (params.parent)
+      record.owner = top_level_of(s, params.parent);
+    const int32_t x = choose(params.x, 0);
+    const int32_t y = choose(params.y, 0);
+    const int32_t w = choose(params.width, overlapped ? s.screen_width : 0);
+    const int32_t h = choose(params.height, overlapped ? s.screen_height : 0);
+    record.rect = Rect{x, y, x + w, y + h};
+    if (record.style & WS_VISIBLE) record.invalid = Rect{0, 0, w, h};
+    s.windows.emplace(handle.id, std::move(record));
+    if (!child) s.z_order.insert(s.z_order.begin(), handle);
+  }
+  if (call_procedure(handle, WM_CREATE, 0, params.create_param) == -1) {
+    destroy_window(handle);
+    return {};
+  }
+  return handle;
+}
+
+bool destroy_window(Window window) {
+  const ThreadId thread = current_thread_id();
+  std::vector<Window> owned;
+  {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.lock);
+    const WindowRecord* record = find_window(s, window);
+    if (!record || record->thread != thread) return false;
+    collect_owned(s, window, owned);
+  }
+  for (Window w : owned) destroy_window(w);
+
+  std::vector<Window> tree;
+  bool had_capture = false, had_focus = false, was_active = false;
+  Window owner;
+  {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.lock);
+    if (!find_window(s, window)) return false;  // went while its owned windows went
+    collect_tree(s, window, tree);
+    for (Window w : tree) find_window_even_destroying(s, w)->destroying = true;
+    auto in_tree = [&](Window w) { return w && std::find(tree.begin(), tree.end(), w) != tree.end(); };
+    had_capture = in_tree(s.capture);
+    had_focus = in_tree(s.focus);
+    was_active = in_tree(s.active);
+    owner = find_window_even_destroying(s, window)->owner;
+  }
+  if (had_capture) release_capture();
+  if (had_focus) set_focus({});
+  if (was_active) {
+    Window next;
+    {
+      State& s = state();
+      std::lock_guard<std::mutex> lock(s.lock);
+      next = successor(s, tree, owner, thread);
+    }
+    if (next)
+      set_active_window(next);
+    else {
+      call_procedure(window, WM_ACTIVATE, WA_INACTIVE, 0);
+      State& s = state();
+      std::lock_guard<std::mutex> lock(s.lock);
+      if (s.active == window) s.active = {};
+    }
+  }
+
+  for (Window w : tree) call_procedure(w, WM_DESTROY, 0, 0);
+  for (auto w = tree.rbegin(); w != tree.rend(); ++w) call_procedure(*w, WM_NCDESTROY, 0, 0);
+
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.lock);
+  auto in_tree = [&](Window w) { return std::find(tree.begin(), tree.end(), w) != tree.end(); };
+  if (auto queue = find_queue(s, thread))
+    std::erase_if(queue->posted, [&](const Message& m) { return m.window && in_tree(m.window); });
+  std::erase_if(s.timers, [&](const TimerRecord& t) { return in_tree(t.window); });
+  std::erase_if(s.z_order, in_tree);
+  if (in_tree(s.active)) s.active = {};
+  if (in_tree(s.focus)) s.focus = {};
+  if (in_tree(s.capture)) s.capture = {};
+  for (Window w : tree) s.windows.erase(w.id);
+  // Owned windows of other threads lose their owner rather than keep a
+  // handle to nothing.
+  for (auto& [id, record] : s.windows)
+    if (in_tree(record.owner)) record.owner = {};
+  return true;
+}
+
+bool is_window(Window window) {
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.lock);
+  return find_window(s, window) != nullptr;
+}
+
+LResult default_window_procedure(Window window, uint32_t message, WParam wparam, LParam) {
+  switch (message) {
+    case WM_CLOSE:
+      destroy_window(window);
+      return 0;
+    case WM_PAINT:
+      validate_rect(window, nullptr);
+      return 0;
+    case WM_ACTIVATE:
+      if ((wparam & 0xFFFF) != WA_INACTIVE) set_focus(window);
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+WindowProcedure set_window_procedure(Window window, WindowProcedure procedure) {
+  if (!procedure) return nullptr;
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.lock);
+  WindowRecord* record = find_window_even_destroying(s, window);
+  if (!record) return nullptr;
+  return std::exchange(record->procedure, procedure);
+}
+
+WindowProcedure get_window_procedure(Window window) {
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.lock);
+  const WindowRecord* record = find_window_even_destroying(s, window);
+  return record ? record->procedure : nullptr;
+}
+
+LResult call_window_procedure(WindowProcedure procedure, Window window, uint32_t message, WParam wparam,
+                              LParam lparam) {
+  return procedure ? procedure(window, message, wparam, lparam) : 0;
+}
+
+LParam set_window_user_data(Window window, LParam value) {
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.lock);
+  WindowRecord* record = find_window_even_destroying(s, window);
+  return record ? std::exchange(record->user_data, value) : 0;
+}
+
+LParam get_window_user_data(Window window) {
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.lock);
+  const WindowRecord* record = find_window_even_destroying(s, window);
+  return record ? record->user_data : 0;
+}
+
+std::u16string get_class_name(Window window) {
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.lock);
+  const WindowRecord* record = find_window_even_destroying(s, window);
+  return record ? record->class_name : std::u16string();
+}
+
+std::u16string get_window_text(Window window) {
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.lock);
+  const WindowRecord* record = find_window_even_destroying(s, window);
+  return record ? record->title : std::u16string();
+}
+
+bool set_window_text(Window window, const std::u16string& text) {
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.lock);
+  WindowRecord* record = find_window(s, window);
+  if (!record) return false;
+  record->title = text;
+  return true;
+}
+
+uint32_t get_window_style(Window window) {
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.lock);
+  const WindowRecord* record = find_window_even_destroying(s, window);
+  return record ? record->style : 0;
+}
+
+uint32_t set_window_style(Window window, uint32_t style) {
+  constexpr uint32_t kept = WS_VISIBLE | WS_DISABLED;
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.lock);
+  WindowRecord* record = find_window(s, window);
+  if (!record) return 0;
+  const uint32_t previous = record->style;
+  record->style = (previous & kept) | (style & ~kept);
+  return previous;
+}
+
+Window get_parent(Window window) {
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.lock);
+  const WindowRecord* record = find_window(s, window);
+  return record ? record->parent : Window{};
+}
+
+Window get_owner(Window window) {
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.lock);
+  const WindowRecord* record = find_window(s, window);
+  return record ? record->owner : Window{};
+}
+
+Window get_top_level(Window window) {
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.lock);
+  return find_window(s, window) ? top_level_of(s, window) : Window{};
+}
+
+bool is_child(Window parent, Window child) {
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.lock);
+  return parent && child && parent != child && find_window(s, child) && descends_from(s, child, parent);
+}
+
+bool move_window(Window window, int32_t x, int32_t y, int32_t width, int32_t height, bool repaint) {
+  Rect before;
+  const Rect after{x, y, x + std::max(0, width), y + std::max(0, height)};
+  {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.lock);
+    WindowRecord* record = find_window(s, window);
+    if (!record) return false;
+    before = record->rect;
+    record->rect = after;
+  }
+  if (before.left != after.left || before.top != after.top)
+    send_message(window, WM_MOVE, 0, make_lparam(after.left, after.top));
+  if (before.width() != after.width() || before.height() != after.height())
+    send_message(window, WM_SIZE, SIZE_RESTORED, make_lparam(after.width(), after.height()));
+  if (repaint) invalidate_rect(window, nullptr);
+  return true;
+}
+
+Rect get_window_rect(Window window) {
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.lock);
+  const WindowRecord* record = find_window(s, window);
+  if (!record) return {};
+  const Point origin = screen_origin(s, *record);
+  return Rect{origin.x, origin.y, origin.x + record->rect.width(), origin.y + record->rect.height()};
+}
+
+Rect get_client_rect(Window window) {
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.lock);
+  const WindowRecord* record = find_window(s, window);
+  return record ? Rect{0, 0, record->rect.width(), record->rect.height()} : Rect{};
+}
+
+Point client_to_screen(Window window, Point point) {
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.lock);
+  const WindowRecord* record = find_window(s, window);
+  if (!record) return point;
+  const Point origin = screen_origin(s, *record);
+  return Point{point.x + origin.x, point.y + origin.y};
+}
+
+Point screen_to_client(Window window, Point point) {
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.lock);
+  const WindowRecord* record = find_window(s, window);
+  if (!record) return point;
+  const Point origin = screen_origin(s, *record);
+  return Point{point.x - origin.x, point.y - origin.y};
+}
+
+bool show_window(Window window, Show command) {
+  const bool show = command == Show::show;
+  bool was_visible = false;
+  Window top;
+  {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.lock);
+    WindowRecord* record = find_window(s, window);
+    if (!record) return false;
+    was_visible = record->style & WS_VISIBLE;
+    if (was_visible == show) return was_visible;
+    if (show) {
+      record->style |= WS_VISIBLE;
+      record->invalid = Rect{0, 0, record->rect.width(), record->rect.height()};
+    } else {
+      record->style &= ~WS_VISIBLE;
+    }
+    top = record->parent ? Window{} : window;
+  }
+  send_message(window, WM_SHOWWINDOW, show ? 1 : 0, 0);
+  if (!show) {
+    // A hidden window keeps neither the focus nor the capture.
+    bool lose_focus = false, lose_capture = false;
+    {
+      State& s = state();
+      std::lock_guard<std::mutex> lock(s.lock);
+      lose_focus = s.focus && descends_from(s, s.focus, window);
+      lose_capture = s.capture && descends_from(s, s.capture, window);
+    }
+    if (lose_capture) release_capture();
+    if (lose_focus) set_focus({});
+  } else if (top) {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.lock);
+    bring_to_front(s, top);
+  }
+  return was_visible;
+}
+
+bool is_window_visible(Window window) {
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.lock);
+  const WindowRecord* record = find_window(s, window);
+  return record && visible_chain(s, *record);
+}
+
+bool enable_window(Window window, bool enable) {
+  bool was_disabled = false;
+  {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.lock);
+    WindowRecord* record = find_window(s, window);
+    if (!record) return false;
+    was_disabled = record->style & WS_DISABLED;
+    if (was_disabled == !enable) return was_disabled;
+    if (enable)
+      record->style &= ~WS_DISABLED;
+    else
+      record->style |= WS_DISABLED;
+  }
+  if (!enable) {
+    bool lose_focus = false;
+    {
+      State& s = state();
+      std::lock_guard<std::mutex> lock(s.lock);
+      lose_focus = s.focus && descends_from(s, s.focus, window);
+    }
+    if (lose_focus) set_focus({});
+  }
+  send_message(window, WM_ENABLE, enable ? 1 : 0, 0);
+  return was_disabled;
+}
+
+bool is_window_enabled(Window window) {
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.lock);
+  const WindowRecord* record = find_window(s, window);
+  return record && !(record->style & WS_DISABLED);
+}
+
+std::vector<Window> thread_windows(ThreadId thread) {
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.lock);
+  std::vector<Window> out;
+  for (const auto& [id, record] : s.windows)
+    if (record.thread == thread && !record.destroying) out.push_back(record.handle);
+  return out;
+}
+
+}  // namespace platform

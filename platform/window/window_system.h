@@ -1,0 +1,111 @@
+#pragma once
+
+// The shared state of windows, queues and timers. Internal to
+// platform/window: one lock guards everything, and no window procedure is
+// ever called while it is held.
+
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/window/types.h"
+
+namespace platform::detail {
+
+struct ThreadQueue;
+
+// A message sent from another thread, waiting for its owner to handle it.
+struct SentMessage {
+  Message message;
+  LResult result = 0;
+  bool done = false;
+  std::shared_ptr<ThreadQueue> sender;
+};
+
+struct ThreadQueue {
+  ThreadId id = 0;
+  bool alive = true;
+  std::deque<Message> posted;
+  std::deque<std::shared_ptr<SentMessage>> sent;
+  bool quit = false;
+  int quit_code = 0;
+  uint32_t last_time = 0;
+  int handling_sent = 0;
+  std::condition_variable changed;
+};
+
+struct TimerRecord {
+  Window window;
+  ThreadId thread = 0;
+  uintptr_t id = 0;
+  uint32_t period = 0;
+  uint32_t due = 0;
+};
+
+struct WindowRecord {
+  Window handle;
+  ThreadId thread = 0;
+  std::u16string class_name;
+  uint32_t class_style = 0;
+  WindowProcedure procedure = nullptr;
+  std::u16string title;
+  uint32_t style = 0;
+  Window parent;  // children only
+  Window owner;   // top-level only
+  Rect rect;      // relative to the parent's client area; top-level: screen
+  LParam user_data = 0;
+  Rect invalid;   // client coordinates; empty when valid
+  bool destroying = false;
+};
+
+struct WindowClassRecord {
+  uint32_t style = 0;
+  WindowProcedure procedure = nullptr;
+};
+
+struct State {
+  std::mutex lock;
+  // Ordered by handle, which is creation order: a parent always comes before
+  // its children.
+  std::map<uint32_t, WindowRecord> windows;
+  uint32_t next_window = 1;
+  std::unordered_map<ThreadId, std::shared_ptr<ThreadQueue>> queues;
+  std::map<std::u16string, WindowClassRecord> classes;
+  std::vector<TimerRecord> timers;
+  Window active;
+  Window focus;
+  Window capture;
+  // Top-level windows, front first.
+  std::vector<Window> z_order;
+  int32_t screen_width = 480;
+  int32_t screen_height = 640;
+};
+
+State& state();
+
+// The calls below expect the lock to be held.
+WindowRecord* find_window(State& s, Window window);  // nullptr when missing or being destroyed
+WindowRecord* find_window_even_destroying(State& s, Window window);
+std::shared_ptr<ThreadQueue> find_queue(State& s, ThreadId thread);
+bool descends_from(State& s, Window window, Window ancestor);  // or is it
+bool visible_chain(State& s, const WindowRecord& record);
+Window top_level_of(State& s, Window window);
+Point screen_origin(State& s, const WindowRecord& record);
+void wake_thread(State& s, ThreadId thread);
+void bring_to_front(State& s, Window window);
+
+// The calling thread's queue, made on first use; takes the lock itself.
+std::shared_ptr<ThreadQueue> current_queue();
+
+// Wakes every blocked get_message so it looks at its timers again.
+void wake_all_queues();
+
+// Calls a procedure as the handling of a message.
+LResult call_procedure(Window window, uint32_t message, WParam wparam, LParam lparam);
+
+}  // namespace platform::detail
