@@ -1,0 +1,213 @@
+#include "recorder/audio/wav_info.h"
+
+#include <cstring>
+
+namespace audio {
+
+namespace wav {
+
+bool read_u16(liba::StreamReader& in, uint16_t* value) {
+  uint8_t b[2];
+  if (in.read(b, 2) != 2) return false;
+  *value = static_cast<uint16_t>(b[0] | (b[1] << 8));
+  return true;
+}
+
+bool read_i32(liba::StreamReader& in, int32_t* value) {
+  uint8_t b[4];
+  if (in.read(b, 4) != 4) return false;
+  *value = static_cast<int32_t>(static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
+                                (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24));
+  return true;
+}
+
+bool write_u16(liba::StreamWriter& out, uint16_t value) {
+  const uint8_t b[2] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
+  return out.write(b, 2) == 2;
+}
+
+bool write_i32(liba::StreamWriter& out, int32_t value) {
+  const uint32_t v = static_cast<uint32_t>(value);
+  const uint8_t b[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
+                        static_cast<uint8_t>(v >> 24)};
+  return out.write(b, 4) == 4;
+}
+
+bool write_id(liba::StreamWriter& out, const char (&id)[5]) { return out.write(id, 4) == 4; }
+
+}  // namespace wav
+
+namespace {
+
+bool read_id(liba::StreamReader& in, char (&id)[4]) { return in.read(id, 4) == 4; }
+
+bool is_id(const char (&got)[4], const char (&wanted)[5]) { return std::memcmp(got, wanted, 4) == 0; }
+
+bool expect_id(liba::StreamReader& in, const char (&wanted)[5]) {
+  char id[4];
+  return read_id(in, id) && is_id(id, wanted);
+}
+
+// Moves forward by n bytes, but never past the end of the stream: a size
+// field that points outside the file is a broken header, not a place to go.
+bool skip_within(liba::StreamReader& in, uint64_t n) {
+  const uint64_t target = static_cast<uint64_t>(in.tell()) + n;
+  if (target > in.size()) return false;
+  return n == 0 || in.seek(static_cast<uint32_t>(target));
+}
+
+uint64_t remaining(liba::StreamReader& in) {
+  const uint32_t size = in.size();
+  const uint32_t at = in.tell();
+  return at < size ? size - at : 0;
+}
+
+}  // namespace
+
+bool WAVInfo::read_extra(liba::StreamReader&) { return true; }
+bool WAVInfo::write_extra(liba::StreamWriter&) { return true; }
+
+bool WAVInfoPCM::read_extra(liba::StreamReader&) { return format_tag == 1; }
+bool WAVInfoPCM::write_extra(liba::StreamWriter&) { return true; }
+
+const std::vector<WAVInfoADPCM::Coefficients>& WAVInfoADPCM::standard_coefficients() {
+  static const std::vector<Coefficients> table = {{256, 0},    {512, -256}, {0, 0},      {192, 64},
+                                                  {240, 0},    {460, -208}, {392, -232}};
+  return table;
+}
+
+bool WAVInfoADPCM::read_extra(liba::StreamReader& in) {
+  uint16_t extra_size, count;
+  if (!wav::read_u16(in, &extra_size) || !wav::read_u16(in, &samples_per_block) || !wav::read_u16(in, &count))
+    return false;
+  coefficient_count = count;
+  // The count may be anything up to 65535; the table is read in one piece,
+  // and only when the stream really holds that many pairs.
+  const uint32_t bytes = static_cast<uint32_t>(count) * 4;
+  if (bytes > remaining(in)) return false;
+  std::vector<uint8_t> raw(bytes);
+  if (bytes && in.read(raw.data(), bytes) != bytes) return false;
+  std::vector<Coefficients> table(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint8_t* p = &raw[i * 4];
+    table[i].first = static_cast<int16_t>(p[0] | (p[1] << 8));
+    table[i].second = static_cast<int16_t>(p[2] | (p[3] << 8));
+  }
+  coefficients = std::move(table);
+  return true;
+}
+
+bool WAVInfoADPCM::write_extra(liba::StreamWriter& out) {
+  const uint16_t count = static_cast<uint16_t>(coefficients.size());
+  if (!wav::write_u16(out, static_cast<uint16_t>((count + 1) * 4)) || !wav::write_u16(out, samples_per_block) ||
+      !wav::write_u16(out, count))
+    return false;
+  for (const Coefficients& pair : coefficients) {
+    if (!wav::write_u16(out, static_cast<uint16_t>(pair.first)) ||
+        !wav::write_u16(out, static_cast<uint16_t>(pair.second)))
+      return false;
+  }
+  return wav::write_id(out, "fact") && wav::write_i32(out, 4) && wav::write_i32(out, fact_samples);
+}
+
+bool WAVInfoADPCM::is_supported() const {
+  return format_tag == 2 && (channels == 1 || channels == 2) && bits_per_sample == 4 && coefficient_count == 7;
+}
+
+bool WAVInfoGSM::read_extra(liba::StreamReader& in) {
+  uint16_t extra_size;
+  return wav::read_u16(in, &extra_size) && wav::read_u16(in, &samples_per_block);
+}
+
+bool WAVInfoGSM::write_extra(liba::StreamWriter& out) {
+  return wav::write_u16(out, 2) && wav::write_u16(out, samples_per_block) && wav::write_id(out, "fact") &&
+         wav::write_i32(out, 4) && wav::write_i32(out, fact_samples);
+}
+
+bool WAVInfoGSM::is_supported() const {
+  return format_tag == 0x31 && channels == 1 && sample_rate == 8000 && samples_per_block == 320 &&
+         block_align == 65;
+}
+
+bool find_chunk(liba::StreamReader& in, const char (&id)[5], int32_t* size) {
+  for (;;) {
+    char got[4];
+    int32_t chunk_size;
+    if (!read_id(in, got) || !wav::read_i32(in, &chunk_size)) return false;
+    if (is_id(got, id)) {
+      *size = chunk_size;
+      return true;
+    }
+    // Sizes are taken as unsigned: a "negative" size cannot send the search
+    // backwards into a loop.
+    if (!skip_within(in, static_cast<uint32_t>(chunk_size))) return false;
+  }
+}
+
+namespace {
+
+bool read_common_fields(liba::StreamReader& in, WAVInfo& info) {
+  uint16_t tag, channels, block_align, bits;
+  int32_t fmt_size, rate, avg;
+  if (!wav::read_i32(in, &fmt_size) || !wav::read_u16(in, &tag) || !wav::read_u16(in, &channels) ||
+      !wav::read_i32(in, &rate) || !wav::read_i32(in, &avg) || !wav::read_u16(in, &block_align) ||
+      !wav::read_u16(in, &bits))
+    return false;
+  info.fmt_size = fmt_size;
+  info.format_tag = tag;
+  info.channels = channels;
+  info.sample_rate = rate;
+  info.avg_bytes_per_sec = avg;
+  info.block_align = block_align;
+  info.bits_per_sample = bits;
+  return true;
+}
+
+bool read_fact(liba::StreamReader& in, WAVInfo& info, WAVLayout* layout) {
+  int32_t size, samples;
+  if (!find_chunk(in, "fact", &size)) return false;
+  const uint32_t at = in.tell();
+  if (!wav::read_i32(in, &samples)) return false;
+  info.set_fact_samples(samples);
+  if (layout) layout->fact_samples_offset = at;
+  // A longer fact chunk is passed over as a whole, so the search for "data"
+  // starts at a chunk boundary.
+  return static_cast<uint32_t>(size) <= 4 || skip_within(in, static_cast<uint32_t>(size) - 4u);
+}
+
+}  // namespace
+
+bool parse_wav_header(liba::StreamReader& in, WAVInfo& info, WAVLayout* layout) {
+  if (!in.good() || !in.seek(0)) return false;
+  int32_t riff_size;
+  if (!expect_id(in, "RIFF") || !wav::read_i32(in, &riff_size)) return false;
+  info.riff_size = riff_size;
+  if (!expect_id(in, "WAVE") || !expect_id(in, "fmt ")) return false;
+  if (!read_common_fields(in, info)) return false;
+
+  const uint32_t extra_start = in.tell();
+  if (!info.read_extra(in)) return false;
+  const int64_t rest = static_cast<int64_t>(info.fmt_size) - 16 - (static_cast<int64_t>(in.tell()) - extra_start);
+  if (rest < 0 || !skip_within(in, static_cast<uint64_t>(rest))) return false;
+
+  if (info.has_fact() && !read_fact(in, info, layout)) return false;
+  if (!info.is_supported()) return false;
+
+  int32_t data_size;
+  if (!find_chunk(in, "data", &data_size)) return false;
+  info.data_size = data_size;
+  info.data_offset = static_cast<int32_t>(in.tell());
+  return true;
+}
+
+bool write_wav_header(liba::StreamWriter& out, WAVInfo& info) {
+  if (!out.seek(0)) return false;
+  return wav::write_id(out, "RIFF") && wav::write_i32(out, info.riff_size) && wav::write_id(out, "WAVE") &&
+         wav::write_id(out, "fmt ") && wav::write_i32(out, info.fmt_size) && wav::write_u16(out, info.format_tag) &&
+         wav::write_u16(out, static_cast<uint16_t>(info.channels)) && wav::write_i32(out, info.sample_rate) &&
+         wav::write_i32(out, info.avg_bytes_per_sec) && wav::write_u16(out, info.block_align) &&
+         wav::write_u16(out, static_cast<uint16_t>(info.bits_per_sample)) && info.write_extra(out) &&
+         wav::write_id(out, "data") && wav::write_i32(out, info.data_size);
+}
+
+}  // namespace audio
