@@ -61,18 +61,19 @@ Window set_focus(Window window) {
   }
   // Activation may move the focus itself (the default handling focuses the
   // activated window); the focus asked for wins.
+  const Window original = previous;
   if (activate) set_active_window(top);
   {
     State& s = state();
     std::lock_guard<std::mutex> lock(s.lock);
     if (window && !find_window(s, window)) return {};
     previous = s.focus;
-    if (previous == window) return previous;
+    if (previous == window) return original;
     s.focus = window;
   }
   if (previous) send_message(previous, WM_KILLFOCUS, window.id, 0);
   if (window) send_message(window, WM_SETFOCUS, previous.id, 0);
-  return previous;
+  return original;
 }
 
 Window get_focus() {

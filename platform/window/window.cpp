@@ -159,7 +159,6 @@ bool destroy_window(Window window) {
     std::lock_guard<std::mutex> lock(s.lock);
     if (!find_window(s, window)) return false;  // went while its owned windows went
     collect_tree(s, window, tree);
-    for (Window w : tree) find_window_even_destroying(s, w)->destroying = true;
     auto in_tree = [&](Window w) { return w && std::find(tree.begin(), tree.end(), w) != tree.end(); };
     had_capture = in_tree(s.capture);
     had_focus = in_tree(s.focus);
@@ -185,6 +184,14 @@ bool destroy_window(Window window) {
     }
   }
 
+  {
+    // From here on nothing reaches the dying windows but their own destroy
+    // messages.
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.lock);
+    for (Window w : tree)
+      if (WindowRecord* record = find_window_even_destroying(s, w)) record->destroying = true;
+  }
   for (Window w : tree) call_procedure(w, WM_DESTROY, 0, 0);
   for (auto w = tree.rbegin(); w != tree.rend(); ++w) call_procedure(*w, WM_NCDESTROY, 0, 0);
 
