@@ -214,19 +214,21 @@ TEST(Pipeline, PushWhileRelinkingFromAnotherThread) {
   first.expected = second.expected = &stage;
 
   std::atomic<bool> done{false};
+  std::atomic<int> pushes{0};
   std::thread pusher([&] {
     const PCMData block = pcm({1, 2});
-    for (int i = 0; i < 20000; ++i) push<PCMData>(source, block);
-    done = true;
+    while (!done) {
+      push<PCMData>(source, block);
+      ++pushes;
+    }
   });
-  int relinks = 0;
-  while (!done) {
-    link<PCMData>(stage, (relinks++ % 2) ? &first : &second);
-  }
+  while (pushes == 0) std::this_thread::yield();
+  for (int i = 0; i < 5000; ++i) link<PCMData>(stage, (i % 2) ? &first : &second);
+  done = true;
   pusher.join();
   link<PCMData>(stage, nullptr);
-  EXPECT_GT(relinks, 0);
-  EXPECT_LE(first.count + second.count, 20000);
+  EXPECT_GT(first.count + second.count, 0);
+  EXPECT_LE(first.count + second.count, pushes.load());
 }
 
 }  // namespace
