@@ -225,5 +225,82 @@ TEST(Booster, SaturatesAProductBeyondSixteenBits) {
     EXPECT_FALSE((out[k] > 0 && s[k] < 0) || (out[k] < 0 && s[k] > 0)) << "sign flipped at " << k;
 }
 
+// Real speech at every strength, loud and quiet, fed as the recorder does in
+// 200 ms blocks.
+TEST(Booster, RaisesSpeechWithoutClicks) {
+  if (!speech::tools_present()) GTEST_SKIP() << "espeak-ng or sox is not installed";
+  for (const int32_t rate : {8000, 22050}) {
+    for (const double volume : {1.0, 0.25}) {
+      const std::vector<int16_t> in = speech::samples(rate, 1, volume);
+      ASSERT_GT(in.size(), static_cast<size_t>(rate) * 3);
+      for (const int32_t boost : {Booster::boost_on1, Booster::boost_on2, Booster::boost_on3}) {
+        SCOPED_TRACE(::testing::Message() << rate << " Hz, volume " << volume << ", boost " << boost);
+        Chain chain(boost);
+        const size_t block = static_cast<size_t>(rate / 5);
+        for (size_t at = 0; at < in.size(); at += block)
+          push<PCMData>(chain.source, block_of(in.data() + at, std::min(block, in.size() - at), 1, rate));
+        const std::vector<int16_t> out = chain.sink.all();
+        ASSERT_EQ(out.size() * 2 + chain.booster.held_bytes(), in.size() * 2) << "nothing lost";
+        ASSERT_GT(out.size(), in.size() - static_cast<size_t>(rate) - block);
+
+        const Booster::Curve curve = Booster::curve_for(chain.booster.strength());
+        double largest_gain = 0;
+        for (int32_t a = 1; a <= 32768; ++a) largest_gain = std::max(largest_gain, Booster::gain_on(curve, a) / 16384.0);
+
+        // Clicks. The output is y = g * x with 0 <= g <= largest_gain, so
+        // between neighbours |dy| <= g |dx| + |dg| |x|. At a zero crossing
+        // |x| <= |dx|, so a change of gain there is covered by the first term;
+        // elsewhere the gain only moves along a ramp, by a small part of its
+        // range per sample (a few percent on this speech). We allow the gain
+        // to move by an eighth of its largest value between two samples, and
+        // 2 for the truncation of both: a gain step in mid-wave of that size
+        // is already audible, and a wrapped sample jumps by tens of thousands.
+        // The gain never changes a sample's sign.
+        int sign_flips = 0, jumps = 0;
+        size_t first_jump = 0;
+        for (size_t t = 1; t < out.size(); ++t) {
+          const double dx = std::abs(in[t] - in[t - 1]);
+          const double dy = std::abs(out[t] - out[t - 1]);
+          const double x = std::max(std::abs(in[t]), std::abs(in[t - 1]));
+          if (dy > largest_gain * dx + largest_gain / 8 * x + 2 && jumps++ == 0) first_jump = t;
+          if ((out[t] > 0 && in[t] < 0) || (out[t] < 0 && in[t] > 0)) ++sign_flips;
+        }
+        EXPECT_EQ(jumps, 0) << "first at sample " << first_jump;
+        EXPECT_EQ(sign_flips, 0);
+
+        // Loud peaks stay below full scale; the overall level rises.
+        int32_t loudest = 0;
+        double in_energy = 0, out_energy = 0;
+        for (size_t t = 0; t < out.size(); ++t) {
+          loudest = std::max(loudest, std::abs(static_cast<int32_t>(out[t])));
+          in_energy += static_cast<double>(in[t]) * in[t];
+          out_energy += static_cast<double>(out[t]) * out[t];
+        }
+        EXPECT_LT(loudest, 32767);
+        EXPECT_GT(10 * std::log10(out_energy / in_energy), 0.3);
+
+        // Quiet parts: every 50 ms window whose peak lies between 2500 and
+        // 8000 (where every strength's curve lies above unity) comes out louder.
+        const size_t window = static_cast<size_t>(rate / 20);
+        int quiet = 0, raised = 0;
+        for (size_t a = 0; a + window <= out.size(); a += window) {
+          int32_t peak = 0;
+          double ei = 0, eo = 0;
+          for (size_t t = a; t < a + window; ++t) {
+            peak = std::max(peak, std::abs(static_cast<int32_t>(in[t])));
+            ei += static_cast<double>(in[t]) * in[t];
+            eo += static_cast<double>(out[t]) * out[t];
+          }
+          if (peak < 2500 || peak > 8000) continue;
+          ++quiet;
+          if (eo > ei) ++raised;
+        }
+        EXPECT_GE(quiet, 10);
+        EXPECT_EQ(raised, quiet);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace audio
