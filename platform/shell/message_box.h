@@ -1,11 +1,71 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "platform/window/types.h"
 
 namespace platform {
 
-// Shows a modal message with one OK button. Without a display the caption and
-// text go to standard error, so that a headless run still tells why it ended.
-void message_box(const std::u16string& text, const std::u16string& caption);
+// Buttons and icons of a message box.
+inline constexpr uint32_t MB_OK = 0x0000;
+inline constexpr uint32_t MB_OKCANCEL = 0x0001;
+inline constexpr uint32_t MB_YESNOCANCEL = 0x0003;
+inline constexpr uint32_t MB_YESNO = 0x0004;
+inline constexpr uint32_t MB_ICONERROR = 0x0010;
+inline constexpr uint32_t MB_ICONQUESTION = 0x0020;
+inline constexpr uint32_t MB_ICONWARNING = 0x0030;
+inline constexpr uint32_t MB_ICONINFORMATION = 0x0040;
+inline constexpr uint32_t MB_SETFOREGROUND = 0x00010000;
+inline constexpr uint32_t MB_TOPMOST = 0x00040000;
+
+// Answers.
+inline constexpr int IDOK = 1;
+inline constexpr int IDCANCEL = 2;
+inline constexpr int IDYES = 6;
+inline constexpr int IDNO = 7;
+
+// Shows a modal message: a top-level window of class "#32770" titled by the
+// caption, owned by `owner` (which is disabled while the box is up), with its
+// own message loop that keeps dispatching every other window's messages and
+// timers until the box is answered. Answers the button chosen.
+//
+// The box is answered by WM_COMMAND with the answer in wparam (what its
+// buttons send), Return (the first button) or Escape (cancel, or the only
+// button), or closing it (the same as Escape). A quit message ends the box
+// with the Escape answer and is kept for the loop outside.
+//
+// Without any display the caption and text go to standard error, so that a
+// headless run still tells why it ended, and the box answers what changes
+// nothing: cancel, or no, or OK when that is the only button.
+int message_box(const std::u16string& text, const std::u16string& caption, Window owner = {},
+                uint32_t flags = MB_OK);
+
+// What a test sees of the boxes shown on the headless display.
+struct ShownMessageBox {
+  Window window;
+  Window owner;
+  std::u16string caption;
+  std::u16string text;
+  uint32_t flags = 0;
+  int answer = 0;  // 0 while still open
+};
+
+// On the headless display a box is answered at once unless a test asked to
+// answer it itself; `answer` nullopt means the Escape answer.
+void answer_message_boxes_at_once(std::optional<int> answer);
+void answer_message_boxes_by_test();
+
+// Every box shown since the last clear, oldest first.
+std::vector<ShownMessageBox> shown_message_boxes();
+void clear_shown_message_boxes();
+
+// The innermost box open now; empty when none.
+Window open_message_box();
+// Answers an open box; may be called from any thread. False when the window
+// is not an open message box.
+bool dismiss_message_box(Window box, int answer);
 
 }  // namespace platform
