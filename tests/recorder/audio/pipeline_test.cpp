@@ -89,23 +89,29 @@ TEST(Pipeline, RelinkingLeavesTheFirstConsumerUnlinked) {
   EXPECT_EQ(source.consumer(), nullptr);
 }
 
+// A chain runs in one direction at a time (the lock orders of the two
+// directions are opposite), so each direction gets a chain of its own.
 TEST(Pipeline, ProcessorsShareBuffersInBothDirections) {
-  Source source;
-  PassThrough a, b, c;
-  Collector sink;
-  link<PCMData>(source, &a);
-  link<PCMData>(a, &b);
-  link<PCMData>(b, &c);
-  link<PCMData>(c, &sink);
-  const PCMData block = pcm({1, 2, 3, 4});
-  push<PCMData>(source, block);
-  ASSERT_EQ(sink.blocks.size(), 1u);
-  EXPECT_TRUE(sink.blocks[0].samples.shares_block_with(block.samples));
-
-  source.queue.push_back(pcm({5, 6, 7}));
-  const PCMData pulled = pull<PCMData>(sink, 2);
-  EXPECT_EQ(samples_of(pulled), (std::vector<int16_t>{5, 6}));
-  EXPECT_TRUE(pulled.samples.shares_block_with(source.queue.front().samples));
+  for (const bool pushing : {true, false}) {
+    Source source;
+    PassThrough a, b, c;
+    Collector sink;
+    link<PCMData>(source, &a);
+    link<PCMData>(a, &b);
+    link<PCMData>(b, &c);
+    link<PCMData>(c, &sink);
+    if (pushing) {
+      const PCMData block = pcm({1, 2, 3, 4});
+      push<PCMData>(source, block);
+      ASSERT_EQ(sink.blocks.size(), 1u);
+      EXPECT_TRUE(sink.blocks[0].samples.shares_block_with(block.samples));
+    } else {
+      source.queue.push_back(pcm({5, 6, 7}));
+      const PCMData pulled = pull<PCMData>(sink, 2);
+      EXPECT_EQ(samples_of(pulled), (std::vector<int16_t>{5, 6}));
+      EXPECT_TRUE(pulled.samples.shares_block_with(source.queue.front().samples));
+    }
+  }
 }
 
 // Encodes each 4-sample input block into a PCM block holding its sum, so the
