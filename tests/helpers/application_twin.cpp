@@ -1,0 +1,144 @@
+// A program that behaves like a start of the recorder: it guards the single
+// instance and, when it is the first, opens a window of the application's
+// class that receives handed-over command lines. The single-instance tests
+// start it twice and read what each start wrote to its report file.
+//
+//   application_twin <report> [--hold N] [--box] [--release-on FILE]
+//                    [--never-release] [-- words of the command line...]
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "base/active_scheduler.h"
+#include "base/application.h"
+#include "base/command_line_receiver.h"
+#include "platform/text/utf.h"
+#include "platform/window/message_queue.h"
+#include "platform/window/window.h"
+#include "platform/window/window_class.h"
+
+namespace {
+
+int g_report = -1;
+int g_copies = 0;
+platform::Window g_main;
+platform::Window g_box;
+
+void report(const std::string& line) {
+  const std::string text = line + "\n";
+  if (::write(g_report, text.data(), text.size()) < 0) ::_exit(3);
+}
+
+class Receiver : public os::CommandLineReceiver {
+ public:
+  void on_command_line(const std::u16string& text) override {
+    report("got [" + platform::to_utf8(text) + "]");
+    if (text == u"twin-exit") platform::post_quit_message(0);
+    CommandLineReceiver::on_command_line(text);
+  }
+};
+
+Receiver g_receiver;
+
+platform::LResult main_procedure(platform::Window window, uint32_t message, platform::WParam wparam,
+                                 platform::LParam lparam) {
+  if (message == platform::WM_COPYDATA) {
+    const auto* data = reinterpret_cast<const platform::CopyData*>(lparam);
+    report("copydata " + std::to_string(data->data) + " " + std::to_string(data->size));
+    ++g_copies;
+  }
+  if (message == platform::WM_ACTIVATE && wparam != platform::WA_INACTIVE)
+    report(window == g_box ? "active box" : "active main");
+  platform::LResult result = 0;
+  if (window == g_main && g_receiver.handle_message(message, wparam, lparam, result)) return result;
+  return platform::default_window_procedure(window, message, wparam, lparam);
+}
+
+bool exists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+// Handles what other processes send, but leaves posted messages queued.
+void handle_sent_only() {
+  platform::Message m;
+  platform::peek_message(m, {}, 0xFFFFFFFFu, 0xFFFFFFFFu, platform::PeekMode::keep);
+  std::this_thread::sleep_for(std::chrono::milliseconds(2));
+}
+
+std::u16string join_command_line(int first, int argc, char** argv) {
+  std::string line;
+  for (int i = first; i < argc; ++i) {
+    const std::string word = argv[i];
+    if (!line.empty()) line += ' ';
+    line += word.find(' ') == std::string::npos ? word : "\"" + word + "\"";
+  }
+  return platform::from_utf8(line);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return 2;
+  g_report = ::open(argv[1], O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  int hold = 0;
+  bool box = false, never_release = false;
+  std::string release_on;
+  int words = argc;
+  for (int i = 2; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--hold" && i + 1 < argc) hold = std::atoi(argv[++i]);
+    else if (arg == "--box") box = true;
+    else if (arg == "--release-on" && i + 1 < argc) release_on = argv[++i];
+    else if (arg == "--never-release") never_release = true;
+    else if (arg == "--") { words = i + 1; break; }
+  }
+
+  os::Application application(0);
+  if (application.show_running_instance_open_bracket(join_command_line(words, argc, argv), u"Sonalin")) {
+    int own = 0;
+    for (platform::Window w : platform::thread_windows(platform::current_thread_id()))
+      if (platform::get_class_name(w) == application.window_class_name()) ++own;
+    report("handed over, own windows " + std::to_string(own));
+    return 10;
+  }
+  report("first");
+
+  platform::register_class(platform::WindowClass{application.window_class_name(), 0, &main_procedure});
+  platform::CreateWindowParams params;
+  params.class_name = application.window_class_name();
+  params.title = u"Sonalin";
+  params.style = platform::WS_VISIBLE;
+  g_main = platform::create_window(params);
+  g_receiver.set_window(g_main);
+  if (box) {
+    platform::register_class(platform::WindowClass{u"#32770", 0, &main_procedure});
+    params.class_name = u"#32770";
+    // Created last, the box stands in front of the main window, as a
+    // message box does, but it is not brought forward yet.
+    g_box = platform::create_window(params);
+  }
+
+  if (never_release) {
+    report("holding");
+    for (;;) ::pause();
+  }
+  if (!release_on.empty()) {
+    report("holding");
+    while (!exists(release_on)) handle_sent_only();
+  }
+  report("released");
+  application.release_instance();
+  report("ready");
+
+  while (g_copies < hold) handle_sent_only();
+  platform::Message m;
+  while (platform::get_message(m) == platform::GetResult::message) platform::dispatch_message(m);
+  report("end");
+  return 0;
+}
