@@ -1,0 +1,186 @@
+// Two real processes of a small program that guards the single instance as
+// the recorder does (tests/helpers/application_twin.cpp).
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/test_environment.h"
+
+extern char** environ;
+
+namespace os {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Twin {
+  pid_t pid = -1;
+  std::string report;
+};
+
+Twin start_twin(const std::string& report, std::vector<std::string> args) {
+  args.insert(args.begin(), {SONALIN_APPLICATION_TWIN, report});
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  Twin twin{-1, report};
+  if (::posix_spawn(&twin.pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) twin.pid = -1;
+  return twin;
+}
+
+std::vector<std::string> lines_of(const std::string& path) {
+  std::vector<std::string> out;
+  const std::string text = sonalin_test::read_file(path);
+  size_t start = 0;
+  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    out.push_back(text.substr(start, end - start));
+  return out;
+}
+
+// Waits (generously) until the report holds the line.
+bool wait_for_line(const std::string& report, const std::string& line, int seconds = 30) {
+  const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+  for (;;) {
+    for (const std::string& l : lines_of(report))
+      if (l == line) return true;
+    if (Clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+// The exit status of an ended process; -1 when it does not end in time.
+int wait_exit(pid_t pid, int seconds = 30) {
+  const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+  int status = 0;
+  while (::waitpid(pid, &status, WNOHANG) == 0) {
+    if (Clock::now() > deadline) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Starts a second process with the command words; its exit status.
+int second_start(const std::string& folder, std::vector<std::string> words, const std::string& name = "second") {
+  words.insert(words.begin(), "--");
+  return wait_exit(start_twin(folder + "/" + name, words).pid);
+}
+
+// Waits until the process is blocked on a file lock: the kernel lists such
+// waiters in /proc/locks with "->" before their entry.
+bool wait_blocked_on_lock(pid_t pid, int seconds = 30) {
+  const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+  const std::string mark = "FLOCK  ADVISORY  WRITE " + std::to_string(pid) + " ";
+  for (;;) {
+    for (const std::string& l : lines_of("/proc/locks"))
+      if (l.find("->") != std::string::npos && l.find(mark) != std::string::npos) return true;
+    if (Clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+void end_first(const Twin& first, const std::string& folder) {
+  second_start(folder, {"twin-exit"}, "closer");
+  if (wait_exit(first.pid) != 0) ADD_FAILURE() << "first process did not end by itself";
+}
+
+TEST(ApplicationHandover, SecondStartHandsOverItsCommandLineAndEnds) {
+  const std::string folder = sonalin_test::make_temp_folder("twins");
+  const Twin first = start_twin(folder + "/first", {});
+  ASSERT_TRUE(wait_for_line(first.report, "ready"));
+
+  EXPECT_EQ(second_start(folder, {"record"}), 10);
+  EXPECT_EQ(lines_of(folder + "/second"), (std::vector<std::string>{"handed over, own windows 0"}));
+  ASSERT_TRUE(wait_for_line(first.report, "got [record]"));
+
+  // An empty command line is a copy-data message of no bytes that still
+  // brings the running instance forward.
+  EXPECT_EQ(second_start(folder, {}, "empty"), 10);
+  ASSERT_TRUE(wait_for_line(first.report, "got []"));
+  EXPECT_EQ(second_start(folder, {"a b", "c"}, "quoted"), 10);
+  ASSERT_TRUE(wait_for_line(first.report, "got [\"a b\" c]"));
+  end_first(first, folder);
+
+  const std::vector<std::string> expected = {"first",         "released",       "ready",         "copydata 0 12",
+                                             "got [record]",  "active main",    "copydata 0 0",  "got []",
+                                             "copydata 0 14", "got [\"a b\" c]", "copydata 0 18", "got [twin-exit]",
+                                             "end"};
+  std::vector<std::string> seen = lines_of(first.report);
+  // Activation is reported once; later hand-overs find the window in front.
+  EXPECT_EQ(seen, expected);
+}
+
+TEST(ApplicationHandover, TextsThatPiledUpAreHandledNewestFirstEachOnce) {
+  const std::string folder = sonalin_test::make_temp_folder("twins");
+  const Twin first = start_twin(folder + "/first", {"--hold", "3"});
+  ASSERT_TRUE(wait_for_line(first.report, "ready"));
+  for (const char* word : {"one", "two", "three"}) EXPECT_EQ(second_start(folder, {word}), 10);
+  ASSERT_TRUE(wait_for_line(first.report, "got [one]"));
+  end_first(first, folder);
+  std::vector<std::string> got;
+  for (const std::string& l : lines_of(first.report))
+    if (l.rfind("got ", 0) == 0) got.push_back(l);
+  EXPECT_EQ(got, (std::vector<std::string>{"got [three]", "got [two]", "got [one]", "got [twin-exit]"}));
+}
+
+TEST(ApplicationHandover, AMessageBoxTitledSonalinIsBroughtForwardAndGetsNothing) {
+  const std::string folder = sonalin_test::make_temp_folder("twins");
+  const Twin first = start_twin(folder + "/first", {"--box"});
+  ASSERT_TRUE(wait_for_line(first.report, "ready"));
+  EXPECT_EQ(second_start(folder, {"record"}), 10);
+  ASSERT_TRUE(wait_for_line(first.report, "active box"));
+  ::kill(first.pid, SIGTERM);
+  wait_exit(first.pid);
+  for (const std::string& l : lines_of(first.report)) {
+    EXPECT_EQ(l.find("copydata"), std::string::npos) << l;
+    EXPECT_EQ(l.find("got"), std::string::npos) << l;
+  }
+}
+
+TEST(ApplicationHandover, StartsWaitForTheHolderOfTheMutex) {
+  const std::string folder = sonalin_test::make_temp_folder("twins");
+  const std::string release = folder + "/release";
+  const Twin first = start_twin(folder + "/first", {"--release-on", release});
+  ASSERT_TRUE(wait_for_line(first.report, "holding"));
+  // The window exists already; a start that did not wait would hand over
+  // before the release.
+  const Twin second = start_twin(folder + "/second", {"--", "record"});
+  ASSERT_TRUE(wait_blocked_on_lock(second.pid));
+  EXPECT_EQ(::waitpid(second.pid, nullptr, WNOHANG), 0);
+  sonalin_test::write_file(release, "");
+  EXPECT_EQ(wait_exit(second.pid), 10);
+  ASSERT_TRUE(wait_for_line(first.report, "got [record]"));
+  end_first(first, folder);
+  const std::vector<std::string> seen = lines_of(first.report);
+  ASSERT_GE(seen.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(seen.begin(), seen.begin() + 4),
+            (std::vector<std::string>{"first", "holding", "released", "ready"}));
+}
+
+TEST(ApplicationHandover, AHolderKilledOutrightDoesNotBlockLaterStarts) {
+  const std::string folder = sonalin_test::make_temp_folder("twins");
+  const Twin first = start_twin(folder + "/first", {"--never-release"});
+  ASSERT_TRUE(wait_for_line(first.report, "holding"));
+  const Twin waiting = start_twin(folder + "/waiting", {"--", "record"});
+  ASSERT_TRUE(wait_blocked_on_lock(waiting.pid));
+  ::kill(first.pid, SIGKILL);
+  ::waitpid(first.pid, nullptr, 0);
+  // The waiting start now finds nobody and becomes the running instance.
+  ASSERT_TRUE(wait_for_line(waiting.report, "ready"));
+  EXPECT_EQ(second_start(folder, {"again"}), 10);
+  ASSERT_TRUE(wait_for_line(waiting.report, "got [again]"));
+  end_first(waiting, folder);
+}
+
+}  // namespace
+}  // namespace os
