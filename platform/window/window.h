@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/window/activation.h"
 #include "platform/window/message_numbers.h"
 #include "platform/window/types.h"
 
