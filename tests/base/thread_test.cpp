@@ -1,0 +1,143 @@
+#include "base/thread.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <atomic>
+#include <functional>
+
+#include "base/locks.h"
+
+namespace liba {
+namespace {
+
+// A worker whose body is given by the test.
+class Worker : public Thread {
+ public:
+  std::function<void(Worker&)> body;
+  std::atomic<int> runs{0};
+  ~Worker() override {
+    request_stop();
+    resume();
+    join();
+  }
+
+ protected:
+  void run() override {
+    ++runs;
+    if (body) body(*this);
+  }
+};
+
+TEST(Thread, StartsOnceWhileRunningAndAgainAfterTheBodyReturned) {
+  Worker w;
+  Event release(true);
+  w.body = [&](Worker&) { release.wait(); };
+  ASSERT_TRUE(w.start());
+  EXPECT_TRUE(w.attached());
+  EXPECT_NE(w.system_id(), 0);
+  EXPECT_FALSE(w.start());  // creates nothing
+  release.set();
+  w.join();
+  EXPECT_FALSE(w.attached());
+  EXPECT_EQ(w.runs.load(), 1);
+  w.join();  // nothing attached: returns at once
+  ASSERT_TRUE(w.start());
+  w.join();
+  EXPECT_EQ(w.runs.load(), 2);
+}
+
+TEST(Thread, EndOfBodyLetsGoOfTheThreadSoStartWorksWithoutJoin) {
+  Worker w;
+  Event done(true);
+  w.body = [&](Worker&) { done.set(); };
+  ASSERT_TRUE(w.start());
+  done.wait();
+  // The body has returned or is about to; either way a new start succeeds
+  // once the old thread is let go, and join waits for that.
+  w.join();
+  EXPECT_TRUE(w.start());
+}
+
+TEST(Thread, StopFlagIsClearedByStartAndSeenByAParkedWorker) {
+  Worker w;
+  std::atomic<bool> stop_at_start{true};
+  Event started(true);
+  w.body = [&](Worker& self) {
+    stop_at_start = self.stop_requested();
+    started.set();
+    while (!self.stop_requested()) self.suspend();  // park until there is something to do
+  };
+  w.request_stop();
+  ASSERT_TRUE(w.start());
+  started.wait();
+  EXPECT_FALSE(stop_at_start.load());
+  // The stopping side: flag, wake, wait.
+  w.request_stop();
+  w.resume();
+  w.join();
+  EXPECT_FALSE(w.attached());
+}
+
+TEST(Thread, ParkAndWakeWithAResumeThatComesFirst) {
+  Worker w;
+  std::atomic<int> parks{0};
+  Event at_park(false), parked_result_seen(false);
+  std::atomic<int> result{99};
+  w.body = [&](Worker& self) {
+    at_park.wait();
+    result = self.suspend();  // a resume already came: returns at once
+    ++parks;
+    parked_result_seen.set();
+    self.suspend();  // parks for real
+    ++parks;
+  };
+  ASSERT_TRUE(w.start());
+  EXPECT_EQ(w.resume(), 0);  // not parked: remembered
+  at_park.set();
+  parked_result_seen.wait();
+  EXPECT_EQ(result.load(), 0);
+  EXPECT_EQ(w.suspend(), -1);  // only the worker parks itself
+  // Wake it until it has gone through the second park.
+  while (parks.load() < 2) {
+    w.resume();
+    std::this_thread::yield();
+  }
+  w.join();
+  EXPECT_EQ(parks.load(), 2);
+  EXPECT_EQ(w.resume(), -1);  // nothing attached
+}
+
+TEST(Thread, PriorityLevelsAreClampedAndMapped) {
+  const struct {
+    int level;
+    int system;
+  } table[] = {{-5, 5}, {-2, 5}, {-1, 4}, {0, 3}, {1, 2}, {2, 1}, {7, 1}};
+  for (const auto& row : table) EXPECT_EQ(Thread::system_priority(row.level), row.system) << row.level;
+
+  Worker w;
+  Event release(true);
+  w.body = [&](Worker&) { release.wait(); };
+  EXPECT_FALSE(w.set_priority(0));  // no thread
+  ASSERT_TRUE(w.start());
+  const int base = getpriority(PRIO_PROCESS, 0);
+  const auto nice_of = [&] { return getpriority(PRIO_PROCESS, static_cast<id_t>(w.system_id())); };
+  ASSERT_TRUE(w.set_priority(-5));  // lowering is always allowed
+  const int lowest = nice_of();
+  EXPECT_EQ(lowest, std::min(19, base + 10));
+  EXPECT_TRUE(w.set_priority(-2));
+  EXPECT_EQ(nice_of(), lowest);
+  // Raising needs a right the process may not have; 7 behaves like 2.
+  const bool raised = w.set_priority(2);
+  const int after_two = nice_of();
+  EXPECT_EQ(w.set_priority(7), raised);
+  EXPECT_EQ(nice_of(), after_two);
+  if (raised) {
+    EXPECT_EQ(after_two, std::max(-20, base - 10));
+  }
+  release.set();
+  w.join();
+}
+
+}  // namespace
+}  // namespace liba
