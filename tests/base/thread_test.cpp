@@ -57,6 +57,7 @@ TEST(Thread, EndOfBodyLetsGoOfTheThreadSoStartWorksWithoutJoin) {
   // once the old thread is let go, and join waits for that.
   w.join();
   EXPECT_TRUE(w.start());
+  w.join();  // before `done` goes
 }
 
 TEST(Thread, StopFlagIsClearedByStartAndSeenByAParkedWorker) {
