@@ -92,32 +92,54 @@ bool decode_block(const uint8_t* block, int32_t block_size, int32_t channels, in
 
 namespace {
 
+// The code nearest to difference / delta. Truncating toward zero instead
+// would leave up to a whole step of error on every sample, some 6 dB of
+// signal-to-noise lost against the usual encoders.
+int32_t quantize(int32_t difference, int32_t delta) {
+  const int32_t half = delta / 2;
+  return difference >= 0 ? (difference + half) / delta : -((-difference + half) / delta);
+}
+
+// A starting step near the one the block's opening needs: half the mean
+// difference between neighbouring samples over its first 16 frames. Starting
+// every block from the smallest step instead spends its first samples
+// catching up, and those samples then decide which predictor wins.
+int32_t initial_delta(const int16_t* in, int32_t frames, int32_t channels, int32_t c) {
+  const int32_t count = std::min(frames - 1, 16);
+  int64_t sum = 0;
+  for (int32_t k = 1; k <= count; ++k) sum += std::abs(in[k * channels + c] - in[(k - 1) * channels + c]);
+  return static_cast<int32_t>(std::clamp<int64_t>(count > 0 ? sum / (2 * count) : 16, 16, 32767));
+}
+
 // One candidate coding of a block with a fixed predictor; gives up as soon as
-// its largest error reaches `give_up`, since only a strictly smaller one can
-// win. Answers the largest error, or give_up when it gave up.
-int32_t encode_with(const int16_t* in, int32_t frames, int32_t channels, int32_t predictor,
-                    int32_t give_up, uint8_t* out) {
+// its squared error reaches `give_up`, since only a strictly smaller one can
+// win. Answers the sum of squared errors over all channels, or give_up when
+// it gave up.
+int64_t encode_with(const int16_t* in, int32_t frames, int32_t channels, int32_t predictor, int64_t give_up,
+                    uint8_t* out) {
   ChannelState state[2];
   for (int32_t c = 0; c < channels; ++c) {
-    state[c] = ChannelState{16, in[channels + c], in[c]};
+    const int32_t delta = initial_delta(in, frames, channels, c);
+    state[c] = ChannelState{delta, in[channels + c], in[c]};
     out[predictor_at(channels, c)] = static_cast<uint8_t>(predictor);
-    write16(out + delta_at(channels, c), 16);
+    write16(out + delta_at(channels, c), delta);
     write16(out + sample1_at(channels, c), in[channels + c]);
     write16(out + sample2_at(channels, c), in[c]);
   }
   uint8_t* codes = out + 7 * channels;
   const int32_t count = (frames - 2) * channels;
-  int32_t worst = 0;
+  int64_t squared = 0;
   for (int32_t m = 0; m < count; ++m) {
     const int32_t c = m % channels;
     ChannelState& s = state[c];
     const int32_t sample = in[2 * channels + m];
     const int32_t predicted = predict(s, predictor);
     const int32_t delta = static_cast<int32_t>(s.delta);
-    const int32_t code = std::clamp((sample - predicted) / delta, -8, 7);
+    const int32_t code = std::clamp(quantize(sample - predicted, delta), -8, 7);
     const int32_t decoded = clamp16(predicted + static_cast<int64_t>(delta) * code);
-    worst = std::max(worst, std::abs(decoded - sample));
-    if (worst >= give_up) return give_up;
+    const int64_t error = decoded - sample;
+    squared += error * error;
+    if (squared >= give_up) return give_up;
     const int32_t nibble = code < 0 ? code + 16 : code;
     if (m % 2 == 0)
       codes[m / 2] = static_cast<uint8_t>(nibble << 4);
@@ -127,7 +149,7 @@ int32_t encode_with(const int16_t* in, int32_t frames, int32_t channels, int32_t
     s.sample2 = s.sample1;
     s.sample1 = decoded;
   }
-  return worst;
+  return squared;
 }
 
 }  // namespace
@@ -136,12 +158,12 @@ int32_t encode_block(const int16_t* in, int32_t block_size, int32_t channels, ui
   const int32_t frames = samples_per_block(block_size, channels);
   if (frames == 0 || block_size > max_block_size) return 0;
   uint8_t scratch[2][max_block_size];
-  int32_t best_error = 100000;
+  int64_t best_error = INT64_MAX;
   int32_t best = 0;
   int32_t current = 0;  // the scratch buffer the next candidate is written to
   for (int32_t predictor = 0; predictor < predictor_count; ++predictor) {
     std::memset(scratch[current], 0, static_cast<size_t>(block_size));
-    const int32_t error = encode_with(in, frames, channels, predictor, best_error, scratch[current]);
+    const int64_t error = encode_with(in, frames, channels, predictor, best_error, scratch[current]);
     if (error < best_error) {
       best_error = error;
       best = predictor;

@@ -29,8 +29,8 @@ bool decode_block(const uint8_t* block, int32_t block_size, int32_t channels, in
 
 // Encodes samples_per_block frames of interleaved samples into one block of
 // `block_size` bytes (at most max_block_size), trying every predictor and
-// keeping the one whose largest error over all channels is smallest.
-// Answers the predictor index kept.
+// keeping the one whose squared error over all channels is smallest (the
+// lower index on a tie). Answers the predictor index kept.
 int32_t encode_block(const int16_t* in, int32_t block_size, int32_t channels, uint8_t* out);
 
 }  // namespace audio::adpcm

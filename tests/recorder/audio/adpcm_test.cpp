@@ -9,6 +9,7 @@
 #include "recorder/audio/adpcm_decoder.h"
 #include "recorder/audio/adpcm_encoder.h"
 #include "recorder/audio/adpcm_format.h"
+#include "recorder/audio/wav_reader.h"
 #include "recorder/audio/wav_writer.h"
 #include "tests/recorder/audio/speech_samples.h"
 
@@ -40,19 +41,24 @@ class Source : public Provider<Data> {
   std::vector<Data> queue;
 };
 
-// Encodes interleaved samples in blocks of `chunk` frames as the recording
-// chain does; the coded blocks that came out.
-std::vector<ADPCMData> encode(const std::vector<int16_t>& s, int32_t channels, int32_t rate, EncoderADPCM& encoder,
-                              size_t chunk = 1000) {
+// Pushes interleaved samples into the encoder in blocks of `chunk` frames as
+// the recording chain does.
+void feed(const std::vector<int16_t>& s, int32_t channels, int32_t rate, EncoderADPCM& encoder, size_t chunk) {
   Source<PCMData> source;
-  Collector<ADPCMData> sink;
   link<PCMData>(source, &encoder);
-  link<ADPCMData>(encoder, &sink);
   const size_t step = chunk * channels;
   for (size_t at = 0; at < s.size(); at += step)
     push<PCMData>(source, block_of(s.data() + at, std::min(step, s.size() - at), channels, rate));
-  link<ADPCMData>(encoder, nullptr);
   link<PCMData>(source, nullptr);
+}
+
+// The coded blocks the encoder makes of the samples.
+std::vector<ADPCMData> encode(const std::vector<int16_t>& s, int32_t channels, int32_t rate, EncoderADPCM& encoder,
+                              size_t chunk = 1000) {
+  Collector<ADPCMData> sink;
+  link<ADPCMData>(encoder, &sink);
+  feed(s, channels, rate, encoder, chunk);
+  link<ADPCMData>(encoder, nullptr);
   return sink.blocks;
 }
 
@@ -172,6 +178,182 @@ TEST(Adpcm, DecoderIgnoresCodedDataThatCannotBeAStream) {
   }
   // The smallest blocks have their two header frames only.
   EXPECT_EQ(decode({coded(std::vector<uint8_t>(7, 0), 1, 7)}).size(), 2u);
+}
+
+std::u16string u16(const std::string& path) { return platform::from_utf8(path); }
+
+// Our decoding of an ADPCM WAV file: the WAV reader feeding the decoder, both
+// in pull mode as in playback.
+std::vector<int16_t> decode_file(const std::string& path) {
+  FileReaderWAVADPCM reader(u16(path));
+  if (!reader.is_valid()) return {};
+  DecoderADPCM decoder;
+  link<ADPCMData>(reader, &decoder);
+  std::vector<int16_t> out;
+  for (PCMData b = decoder.get_data(4410); !b.empty(); b = decoder.get_data(4410)) {
+    const std::vector<int16_t> s = samples_of(b);
+    out.insert(out.end(), s.begin(), s.end());
+  }
+  link<ADPCMData>(reader, nullptr);
+  return out;
+}
+
+std::string quoted(const std::string& path) { return "'" + path + "'"; }
+
+// The reference tools' decoding of a file to 16-bit samples.
+std::vector<int16_t> sox_decode(const std::string& path) {
+  const std::string raw = path + ".sox.raw";
+  if (run_command("sox " + quoted(path) + " -t raw -e signed-integer -b 16 " + quoted(raw) + " 2>&1") != 0) return {};
+  return speech::read_raw(raw);
+}
+
+std::vector<int16_t> ffmpeg_decode(const std::string& path) {
+  const std::string raw = path + ".ffmpeg.raw";
+  if (run_command("ffmpeg -nostdin -y -loglevel error -i " + quoted(path) + " -f s16le " + quoted(raw) + " 2>&1") != 0)
+    return {};
+  return speech::read_raw(raw);
+}
+
+// A 16-bit PCM WAV of the samples, for the tools to encode.
+std::string pcm_wav(const std::string& folder, const std::vector<int16_t>& s, int32_t rate, int32_t channels) {
+  const std::string raw = folder + "/input.raw", wav = folder + "/input.wav";
+  speech::write_raw(raw, s);
+  run_command("sox -t raw -e signed-integer -b 16 -r " + std::to_string(rate) + " -c " + std::to_string(channels) + " " +
+              quoted(raw) + " " + quoted(wav));
+  return wav;
+}
+
+// Signal-to-noise ratio in dB of `decoded` against `original`, over their
+// common length.
+double snr_db(const std::vector<int16_t>& original, const std::vector<int16_t>& decoded) {
+  double signal = 0, noise = 0;
+  for (size_t k = 0; k < std::min(original.size(), decoded.size()); ++k) {
+    const double d = static_cast<double>(original[k]) - decoded[k];
+    signal += static_cast<double>(original[k]) * original[k];
+    noise += d * d;
+  }
+  return 10 * std::log10(signal / std::max(noise, 1.0));
+}
+
+// Equal sample for sample where both have samples; they may differ in length
+// by less than one block, as tools differ in how they treat the last one.
+void expect_same_samples(const std::vector<int16_t>& ours, const std::vector<int16_t>& theirs, size_t block_samples,
+                         const char* who) {
+  ASSERT_FALSE(ours.empty());
+  ASSERT_FALSE(theirs.empty()) << who;
+  const size_t common = std::min(ours.size(), theirs.size());
+  EXPECT_LT(std::max(ours.size(), theirs.size()) - common, block_samples) << who;
+  size_t differ = 0, first = 0;
+  for (size_t k = 0; k < common; ++k)
+    if (ours[k] != theirs[k] && differ++ == 0) first = k;
+  EXPECT_EQ(differ, 0u) << who << ": first difference at sample " << first << " of " << common;
+}
+
+// ffmpeg divides the prediction by 256, truncating toward zero, where the
+// format (and sox) shift arithmetically; for predictors whose coefficients
+// are not multiples of 256 its decoding strays from the exact one by a step
+// on negative predictions, and the predictor carries that on for a while.
+// The stray must stay well below the coding noise, which is 20 to 31 dB
+// below the signal on this speech: at least 35 dB down.
+void expect_close_samples(const std::vector<int16_t>& ours, const std::vector<int16_t>& theirs, size_t block_samples,
+                          const char* who) {
+  ASSERT_FALSE(theirs.empty()) << who;
+  const size_t common = std::min(ours.size(), theirs.size());
+  EXPECT_LT(std::max(ours.size(), theirs.size()) - common, block_samples) << who;
+  const double agreement = snr_db(ours, theirs);
+  std::printf("%s: %.1f dB from the exact decoding\n", who, agreement);
+  EXPECT_GE(agreement, 35.0) << who;
+}
+
+struct Format {
+  int32_t rate, channels;
+};
+constexpr Format formats[] = {{8000, 1}, {8000, 2}, {22050, 1}, {22050, 2}};
+
+// Files the reference encoders made decode to exactly what the tools
+// themselves decode from them.
+TEST(Adpcm, DecodesWhatSoxAndFfmpegEncodeAsTheyDo) {
+  if (!speech::tools_present()) GTEST_SKIP() << "espeak-ng or sox is not installed";
+  const bool ffmpeg = have_tool("ffmpeg");
+  for (const Format f : formats) {
+    SCOPED_TRACE(::testing::Message() << f.rate << " Hz, " << f.channels << " channels");
+    const std::string folder = make_temp_folder("adpcm-reference");
+    const std::string input = pcm_wav(folder, speech::samples(f.rate, f.channels), f.rate, f.channels);
+
+    const std::string by_sox = folder + "/sox.wav";
+    ASSERT_EQ(run_command("sox " + quoted(input) + " -e ms-adpcm " + quoted(by_sox) + " 2>&1"), 0);
+    const std::vector<int16_t> ours = decode_file(by_sox);
+    expect_same_samples(ours, sox_decode(by_sox), 2048 * 2, "sox file, sox decoding");
+    if (ffmpeg) expect_close_samples(ours, ffmpeg_decode(by_sox), 2048 * 2, "sox file, ffmpeg decoding");
+
+    if (!ffmpeg) continue;
+    const std::string by_ffmpeg = folder + "/ffmpeg.wav";
+    ASSERT_EQ(run_command("ffmpeg -nostdin -y -loglevel error -i " + quoted(input) + " -c:a adpcm_ms " +
+                          quoted(by_ffmpeg) + " 2>&1"),
+              0);
+    const std::vector<int16_t> ours_of_ffmpeg = decode_file(by_ffmpeg);
+    expect_same_samples(ours_of_ffmpeg, sox_decode(by_ffmpeg), 2048 * 2, "ffmpeg file, sox decoding");
+    expect_same_samples(ours_of_ffmpeg, ffmpeg_decode(by_ffmpeg), 2048 * 2, "ffmpeg file, ffmpeg decoding");
+  }
+  if (!ffmpeg) GTEST_SKIP() << "ffmpeg is not installed: only sox's files and decoding were compared";
+}
+
+// Our encoder's blocks in our WAV writer's files: the tools read them, decode
+// them as we do, and the quality is that of sox's own encoder or better.
+TEST(Adpcm, EncodedFilesPlayEverywhere) {
+  if (!speech::tools_present()) GTEST_SKIP() << "espeak-ng or sox is not installed";
+  const bool ffmpeg = have_tool("ffmpeg") && have_tool("ffprobe");
+  for (const Format f : formats) {
+    SCOPED_TRACE(::testing::Message() << f.rate << " Hz, " << f.channels << " channels");
+    const std::string folder = make_temp_folder("adpcm-encoded");
+    const std::vector<int16_t> original = speech::samples(f.rate, f.channels);
+    const std::string ours = folder + "/ours.wav";
+    std::vector<ADPCMData> blocks;
+    {
+      EncoderADPCM encoder;
+      FileWriterWAVADPCM writer(u16(ours));
+      Collector<ADPCMData> sink;
+      link<ADPCMData>(encoder, &writer);
+      link<ADPCMData>(writer, &sink);
+      feed(original, f.channels, f.rate, encoder, static_cast<size_t>(f.rate / 5));
+      EXPECT_TRUE(writer.is_ok());
+      EXPECT_EQ(writer.length_units(), static_cast<int64_t>(sink.blocks.size()));
+      blocks = sink.blocks;
+      link<ADPCMData>(writer, nullptr);
+      link<ADPCMData>(encoder, nullptr);
+    }
+    ASSERT_FALSE(blocks.empty());
+    const std::vector<int16_t> decoded = decode(blocks);
+    EXPECT_EQ(decode_file(ours), decoded);
+    expect_same_samples(decoded, sox_decode(ours), 1, "sox decoding");
+
+    std::string info;
+    ASSERT_EQ(run_command("sox --i -e " + quoted(ours), &info), 0);
+    EXPECT_NE(info.find("ADPCM"), std::string::npos) << info;
+
+    if (ffmpeg) {
+      std::string probe;
+      ASSERT_EQ(run_command("ffprobe -v error -show_entries stream=codec_name,channels,sample_rate -of default=nw=1 " +
+                                quoted(ours),
+                            &probe),
+                0);
+      EXPECT_NE(probe.find("codec_name=adpcm_ms"), std::string::npos) << probe;
+      EXPECT_NE(probe.find("sample_rate=" + std::to_string(f.rate)), std::string::npos) << probe;
+      EXPECT_NE(probe.find("channels=" + std::to_string(f.channels)), std::string::npos) << probe;
+      expect_close_samples(decoded, ffmpeg_decode(ours), 1, "ffmpeg decoding");
+    }
+
+    const std::string by_sox = folder + "/sox.wav";
+    ASSERT_EQ(run_command("sox " + quoted(pcm_wav(folder, original, f.rate, f.channels)) + " -e ms-adpcm " +
+                          quoted(by_sox) + " 2>&1"),
+              0);
+    const double our_snr = snr_db(original, decoded);
+    const double sox_snr = snr_db(original, sox_decode(by_sox));
+    std::printf("ADPCM SNR at %d Hz, %d channel(s): ours %.2f dB, sox %.2f dB\n", f.rate, f.channels, our_snr, sox_snr);
+    RecordProperty("snr_" + std::to_string(f.rate) + "_" + std::to_string(f.channels), std::to_string(our_snr) + " dB (sox " + std::to_string(sox_snr) + " dB)");
+    EXPECT_GE(our_snr, sox_snr - 1.0);
+  }
+  if (!ffmpeg) GTEST_SKIP() << "ffmpeg or ffprobe is not installed: only sox read the files";
 }
 
 }  // namespace
