@@ -177,13 +177,15 @@ TEST(IpcWindows, AnotherProcessIsListedReachedAndForgottenWhenItDies) {
   ASSERT_GT(child, 0);
   ASSERT_EQ(read_line(report), "ready");
 
-  const std::vector<DirectoryWindow> found = windows_of(child);
+  // Front first: the owned window, created last, stands before its owner.
+  std::vector<DirectoryWindow> found = windows_of(child);
   ASSERT_EQ(found.size(), 2u);
-  EXPECT_EQ(found[0].info.class_name, u"IpcTestWindow");
-  EXPECT_EQ(found[0].info.title, u"Peer");
-  EXPECT_FALSE(found[0].info.has_parent);
-  EXPECT_EQ(found[1].info.title, u"Owned");
-  EXPECT_TRUE(found[1].info.has_parent);
+  EXPECT_EQ(found[0].info.title, u"Owned");
+  EXPECT_TRUE(found[0].info.has_parent);
+  EXPECT_EQ(found[1].info.class_name, u"IpcTestWindow");
+  EXPECT_EQ(found[1].info.title, u"Peer");
+  EXPECT_FALSE(found[1].info.has_parent);
+  std::swap(found[0], found[1]);
 
   const std::string text = "record";
   LResult result = 0;
