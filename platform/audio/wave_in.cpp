@@ -92,8 +92,9 @@ class WaveInDevice final : public audio_backend::CaptureTarget {
   void return_front() {
     WaveHeader* header = queue_.front();
     queue_.pop_front();
-    mark_done(header);
+    // Before the done flag: from then on the header is its owner's again.
     if (WaveDoneObserver observer = g_done_observer.load()) observer(header);
+    mark_done(header);
   }
 
   std::mutex control_lock_;

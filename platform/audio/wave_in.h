@@ -34,8 +34,8 @@ WaveResult wave_in_reset(WaveInHandle handle);
 // Fails with WAVERR_STILLPLAYING while buffers are queued.
 WaveResult wave_in_close(WaveInHandle handle);
 
-// Called on the capturing thread right after a buffer was marked done, for
-// measuring latency; nullptr removes it.
+// Called on the capturing thread as a buffer is returned, just before it is
+// marked done, for measuring latency; nullptr removes it.
 using WaveDoneObserver = void (*)(const WaveHeader* header);
 void set_wave_in_done_observer(WaveDoneObserver observer);
 
