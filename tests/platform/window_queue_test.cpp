@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -124,6 +125,38 @@ TEST_F(QueueTest, DestroyingAWindowDropsItsQueuedMessages) {
   ASSERT_TRUE(peek_message(m, {}, 0, 0, PeekMode::remove));
   EXPECT_EQ(m.message, WM_USER + 2);
   EXPECT_FALSE(peek_message(m, {}, 0, 0, PeekMode::remove));
+}
+
+// A worker's window that, while handling a send from the UI thread, sends
+// back to a window of the UI thread: the UI thread handles that inner send
+// while it waits for its own, so neither waits for ever.
+Window g_ui_window;
+LResult calls_back(Window window, uint32_t message, WParam wparam, LParam lparam) {
+  if (message == WM_USER + 9) return send_message(g_ui_window, WM_USER + 7, wparam, 0) + 1;
+  if (message == WM_USER + 10) post_quit_message(0);
+  return default_window_procedure(window, message, wparam, lparam);
+}
+
+TEST_F(QueueTest, SendsBetweenTwoThreadsInBothDirectionsDoNotLockUp) {
+  register_class(WindowClass{u"CallsBack", 0, &calls_back});
+  g_ui_window = window_;
+  Window worker_window;
+  std::promise<void> ready;
+  std::thread worker([&] {
+    CreateWindowParams params;
+    params.class_name = u"CallsBack";
+    params.style = WS_POPUP;
+    worker_window = create_window(params);
+    ready.set_value();
+    Message m;
+    while (get_message(m) == GetResult::message) dispatch_message(m);
+    destroy_window(worker_window);
+  });
+  ready.get_future().wait();
+  EXPECT_EQ(send_message(worker_window, WM_USER + 9, 5, 0), 11);
+  EXPECT_EQ(seen_, (std::vector<uint32_t>{WM_USER + 7}));
+  post_message(worker_window, WM_USER + 10, 0, 0);
+  worker.join();
 }
 
 }  // namespace
