@@ -58,6 +58,9 @@ bool drive(const uint8_t* data, size_t size) {
   reader.seek_units(-1);
   reader.seek_units(INT64_MAX / 2);
   reader.get_data(INT32_MAX);
+  reader.seek_seconds(1e300);
+  reader.units_at(-1e300);
+  reader.seconds_at(INT64_MIN);
   reader.seek_units(0);
   reader.copy_units(20000);
   audio::link<Data>(reader, nullptr);

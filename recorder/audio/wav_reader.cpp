@@ -13,10 +13,12 @@ namespace {
 constexpr int64_t copy_piece = 5000;
 
 // The integer part of a product that may be anything a broken header or a
-// caller makes of it, kept inside the range of a unit count.
+// caller makes of it, kept far enough inside the range of a unit count that
+// multiplying it by a 16-bit block align cannot overflow (2^40 frames are
+// years of audio at any rate).
 int64_t whole_part(double value) {
   if (!(value == value)) return 0;  // NaN
-  const double limit = 9.0e18;
+  const double limit = 1099511627776.0;
   return static_cast<int64_t>(std::trunc(std::clamp(value, -limit, limit)));
 }
 

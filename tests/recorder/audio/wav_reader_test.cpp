@@ -61,7 +61,7 @@ TEST(WavReaderPCM, UnitOperations) {
   struct Case {
     double seconds;
     int64_t units;
-  } at[] = {{0, 0}, {0.1, 1600}, {0.12345, 987 * 2}, {-1, -16000}};
+  } at[] = {{0, 0}, {0.1, 1600}, {0.12345, 987 * 2}, {-1, -16000}, {1e300, 2 * 1099511627776}};
   for (const Case& c : at) EXPECT_EQ(reader.units_at(c.seconds), c.units) << c.seconds;
   EXPECT_DOUBLE_EQ(reader.seconds_at(1600), 0.1);
 
