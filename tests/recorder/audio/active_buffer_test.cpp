@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -26,7 +27,7 @@ PCMData numbered(uint32_t number, uint32_t size = 64) {
   PCMData block;
   block.samples = SharedBuffer(size);
   block.samples.fill(0);
-  std::memcpy(block.samples.writable(), &number, sizeof number);
+  std::memcpy(block.samples.writable(), &number, std::min<size_t>(size, sizeof number));
   block.channels = 1;
   block.bits_per_sample = 16;
   block.sample_rate = 8000;
