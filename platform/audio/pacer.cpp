@@ -1,5 +1,7 @@
 #include "platform/audio/pacer.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -40,6 +42,8 @@ void Pacer::halt() {
 }
 
 void Pacer::loop() {
+  // Named so that measurements can tell it from the program's own workers.
+  pthread_setname_np(pthread_self(), "audio-pacer");
   std::unique_lock<std::mutex> lock(lock_);
   while (!quit_) {
     wake_.wait_for(lock, turn, [this] { return quit_; });
