@@ -36,16 +36,16 @@ std::optional<SplitPath> split(const std::u16string& path) {
 
 bool registry_read_dword(const std::u16string& path, const std::u16string& name, uint32_t& value) {
   const auto key = split(path);
-  if (!key || !reg::create_key(key->root, key->subkey)) return false;
-  const auto v = reg::query_value(key->root, key->subkey, name);
+  bool opened = false;
+  const auto v = key ? reg::open_and_query(key->root, key->subkey, name, opened) : std::nullopt;
   if (v && v->type == reg::Type::dword) value = v->dword;
-  return true;
+  return opened;
 }
 
 bool registry_read_text(const std::u16string& path, const std::u16string& name, std::u16string& value) {
   const auto key = split(path);
-  if (!key || !reg::create_key(key->root, key->subkey)) return false;
-  const auto v = reg::query_value(key->root, key->subkey, name);
+  bool opened = false;
+  const auto v = key ? reg::open_and_query(key->root, key->subkey, name, opened) : std::nullopt;
   if (!v || v->type != reg::Type::text) return false;
   // A stored NUL ends the text, as it would for the caller's string.
   value = v->text.substr(0, v->text.find(u'\0'));

@@ -183,6 +183,17 @@ std::optional<Value> query_value(Root root, std::u16string_view subkey, std::u16
   return current_store().value(KeyPath(root, subkey), name);
 }
 
+std::optional<Value> open_and_query(Root root, std::u16string_view subkey, std::u16string_view name, bool& opened) {
+  std::lock_guard<std::mutex> lock(g_lock);
+  // Trace statements ask for the same key over and over; its folded path is
+  // kept rather than rebuilt each time.
+  static std::optional<std::pair<std::u16string, KeyPath>> last;
+  if (!last || last->second.root != root || last->first != subkey) last.emplace(std::u16string(subkey), KeyPath(root, subkey));
+  const KeyPath& key = last->second;
+  opened = current_store().has_key(key) || modify([&](Store& s) { return s.add_key(key); });
+  return opened ? current_store().value(key, name) : std::nullopt;
+}
+
 bool set_value(Root root, std::u16string_view subkey, std::u16string_view name, const Value& value) {
   std::lock_guard<std::mutex> lock(g_lock);
   const KeyPath key(root, subkey);

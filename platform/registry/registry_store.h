@@ -42,6 +42,10 @@ bool create_key(Root root, std::u16string_view subkey);
 bool key_exists(Root root, std::u16string_view subkey);
 // The value, or nothing when the key or the value does not exist.
 std::optional<Value> query_value(Root root, std::u16string_view subkey, std::u16string_view name);
+// Opens the key as create_key does and reads one value of it, in one look at
+// the store: the path of every trace statement. `opened` tells whether the
+// key exists now.
+std::optional<Value> open_and_query(Root root, std::u16string_view subkey, std::u16string_view name, bool& opened);
 // Creates the key when missing; false when the store could not be written.
 bool set_value(Root root, std::u16string_view subkey, std::u16string_view name, const Value& value);
 bool delete_value(Root root, std::u16string_view subkey, std::u16string_view name);
