@@ -56,7 +56,7 @@ class Application : liba::Nocopy {
 
  private:
   Instance instance_;
-  ComGuard com_;
+  [[maybe_unused]] ComGuard com_;
   std::unique_ptr<platform::ipc::NamedMutex> instance_mutex_;  // null when none is held
   std::u16string window_class_name_;
   std::u16string name_;
