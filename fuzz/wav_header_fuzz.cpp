@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -83,6 +84,7 @@ const std::string& temp_path() {
     char name[] = "/tmp/wav_header_fuzz-XXXXXX";
     const int fd = ::mkstemp(name);
     if (fd >= 0) ::close(fd);
+    std::atexit([] { ::unlink(temp_path().c_str()); });
     return std::string(name);
   }();
   return path;
