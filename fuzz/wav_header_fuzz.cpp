@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -84,7 +83,6 @@ const std::string& temp_path() {
     char name[] = "/tmp/wav_header_fuzz-XXXXXX";
     const int fd = ::mkstemp(name);
     if (fd >= 0) ::close(fd);
-    std::atexit([] { ::unlink(temp_path().c_str()); });
     return std::string(name);
   }();
   return path;
@@ -139,5 +137,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     write_temp(data, size);
     extend<audio::FileWriterWAVGSM>(path, gsm);
   }
+  ::unlink(path.c_str());
   return 0;
 }
