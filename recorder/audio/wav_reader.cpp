@@ -203,7 +203,14 @@ template <typename Info, typename Data>
 int64_t FileReaderWAVBlocks<Info, Data>::length_units() {
   liba::ScopedLock lock(mutex_);
   if (!valid_ || info().samples_per_block == 0) return 0;
-  return std::max<int64_t>(info().fact_samples / info().samples_per_block, 0);
+  // Other programs count the samples truly recorded, so the last block is
+  // often only partly used; it still holds the end of the note and is played,
+  // as long as the data chunk really holds it.
+  const int64_t per_block = info().samples_per_block;
+  int64_t blocks = (static_cast<int64_t>(info().fact_samples) + per_block - 1) / per_block;
+  if (info_->data_size > 0 && info_->block_align > 0)
+    blocks = std::min<int64_t>(blocks, static_cast<uint32_t>(info_->data_size) / info_->block_align);
+  return std::max<int64_t>(blocks, 0);
 }
 
 template <typename Info, typename Data>

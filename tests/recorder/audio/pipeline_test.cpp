@@ -215,7 +215,7 @@ TEST(Pipeline, PushWhileRelinkingFromAnotherThread) {
       ++count;
     }
     Provider<PCMData>* expected = nullptr;
-    int count = 0;
+    std::atomic<int> count{0};
   } first, second;
   first.expected = second.expected = &stage;
 
@@ -230,6 +230,8 @@ TEST(Pipeline, PushWhileRelinkingFromAnotherThread) {
   });
   while (pushes == 0) std::this_thread::yield();
   for (int i = 0; i < 5000; ++i) link<PCMData>(stage, (i % 2) ? &first : &second);
+  // However the threads were scheduled, blocks reach the consumer linked last.
+  while (first.count == 0) std::this_thread::yield();
   done = true;
   pusher.join();
   link<PCMData>(stage, nullptr);

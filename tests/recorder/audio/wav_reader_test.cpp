@@ -157,18 +157,27 @@ TEST(WavReaderGSM, ReadsWholeBlocks) {
   const std::string data = file.substr(60);
   FileReaderWAVGSM reader(in_memory(file));
   ASSERT_TRUE(reader.is_valid());
-  EXPECT_EQ(reader.length_units(), 4);
-  EXPECT_DOUBLE_EQ(reader.duration(), 4 * 0.04);
+  // Only whole blocks the data chunk really holds count.
+  EXPECT_EQ(reader.length_units(), 3);
+  EXPECT_DOUBLE_EQ(reader.duration(), 3 * 0.04);
   EXPECT_EQ(reader.bit_rate(), 13000);
   EXPECT_EQ(bytes_of(reader.get_data(2).bytes), data.substr(0, 130));
   EXPECT_EQ(reader.position_units(), 2);
-  // Two asked for, one whole and a piece there: the piece is left unread.
+  EXPECT_FALSE(reader.at_end());
+  // Two asked for, one left: the piece after it is never read.
   EXPECT_EQ(bytes_of(reader.get_data(2).bytes), data.substr(130, 65));
   EXPECT_EQ(reader.position_units(), 3);
-  EXPECT_FALSE(reader.at_end());
+  EXPECT_TRUE(reader.at_end());
   EXPECT_TRUE(reader.get_data(2).empty());
   reader.seek_units(1);
   EXPECT_EQ(bytes_of(reader.get_data(1).bytes), data.substr(65, 65));
+}
+
+// Recorders count the samples they really took, so the last block is often
+// only partly used; it still holds the end of the note.
+TEST(WavReaderGSM, APartlyUsedLastBlockCounts) {
+  FileReaderWAVGSM reader(in_memory(gsm_image(3, 0, 2 * 320 + 100)));
+  EXPECT_EQ(reader.length_units(), 3);
 }
 
 TEST(WavReaderGSM, UnitOperations) {

@@ -143,12 +143,12 @@ TEST(WavSox, SoxAdpcmFilesAreAcceptedAndOurWriterRebuildsThem) {
     EXPECT_EQ(reader.sample_rate(), s.rate) << s.name;
     EXPECT_EQ(reader.bits_per_sample(), 4) << s.name;
     EXPECT_EQ(info.samples_per_block, (info.block_align - 7 * s.channels) * 8 / (4 * s.channels) + 2) << s.name;
-    // The length counts the blocks the fact chunk's samples fill completely;
-    // sox pads the last block, which is then not counted.
+    // sox counts the samples truly recorded and pads the last block; that
+    // block still holds the end of the sound and counts.
     EXPECT_EQ(info.fact_samples, s.rate) << s.name;
-    const int64_t blocks = s.rate / info.samples_per_block;
+    const int64_t blocks = (s.rate + info.samples_per_block - 1) / info.samples_per_block;
     EXPECT_EQ(reader.length_units(), blocks) << s.name;
-    EXPECT_LE(blocks * info.block_align, info.data_size) << s.name;
+    EXPECT_EQ(blocks * info.block_align, info.data_size) << s.name;
     EXPECT_EQ(samples, (info.data_size / info.block_align) * info.samples_per_block) << s.name;
 
     // The raw blocks, pushed through our writer, make a file sox decodes to
