@@ -7,7 +7,7 @@
 #include <mutex>
 #include <string_view>
 
-#include "platform/shell/special_folders.h"
+#include "platform/shell/shell_folders.h"
 
 namespace os {
 namespace {

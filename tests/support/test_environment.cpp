@@ -13,7 +13,7 @@
 
 #include "base/paths.h"
 #include "platform/registry/registry_store.h"
-#include "platform/shell/special_folders.h"
+#include "platform/shell/shell_folders.h"
 #include "platform/text/utf.h"
 
 namespace sonalin_test {
