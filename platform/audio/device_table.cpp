@@ -70,5 +70,13 @@ WaveResult unprepare(WaveHeader* header) {
   return MMSYSERR_NOERROR;
 }
 
+WaveResult check_queueable(const WaveHeader* header) {
+  if (!header || !header->data) return MMSYSERR_INVALPARAM;
+  const uint32_t flags = header->flags.load();
+  if (!(flags & WHDR_PREPARED)) return WAVERR_UNPREPARED;
+  if (flags & WHDR_INQUEUE) return WAVERR_STILLPLAYING;
+  return MMSYSERR_NOERROR;
+}
+
 }  // namespace wave_device
 }  // namespace platform

@@ -62,5 +62,7 @@ void mark_done(WaveHeader* header);
 // Common header checks.
 WaveResult prepare(WaveHeader* header);
 WaveResult unprepare(WaveHeader* header);
+// Whether a header may be handed to a device now.
+WaveResult check_queueable(const WaveHeader* header);
 
 }  // namespace platform::wave_device

@@ -149,10 +149,7 @@ WaveResult wave_in_unprepare_header(WaveInHandle handle, WaveHeader* header) {
 WaveResult wave_in_add_buffer(WaveInHandle handle, WaveHeader* header) {
   auto device = devices().find(handle);
   if (!device) return MMSYSERR_INVALHANDLE;
-  if (!header || !header->data) return MMSYSERR_INVALPARAM;
-  const uint32_t flags = header->flags.load();
-  if (!(flags & WHDR_PREPARED)) return WAVERR_UNPREPARED;
-  if (flags & WHDR_INQUEUE) return WAVERR_STILLPLAYING;
+  if (const WaveResult refused = check_queueable(header); refused != MMSYSERR_NOERROR) return refused;
   return device->add(header);
 }
 

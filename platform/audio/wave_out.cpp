@@ -173,10 +173,7 @@ WaveResult wave_out_unprepare_header(WaveOutHandle handle, WaveHeader* header) {
 WaveResult wave_out_write(WaveOutHandle handle, WaveHeader* header) {
   auto device = devices().find(handle);
   if (!device) return MMSYSERR_INVALHANDLE;
-  if (!header || !header->data) return MMSYSERR_INVALPARAM;
-  const uint32_t flags = header->flags.load();
-  if (!(flags & WHDR_PREPARED)) return WAVERR_UNPREPARED;
-  if (flags & WHDR_INQUEUE) return WAVERR_STILLPLAYING;
+  if (const WaveResult refused = check_queueable(header); refused != MMSYSERR_NOERROR) return refused;
   return device->write(header);
 }
 
