@@ -8,23 +8,15 @@
 #include <vector>
 
 #include "recorder/audio/block_codec.h"
+#include "tests/recorder/audio/speech_samples.h"
 
 namespace audio {
 namespace {
 
-PCMData pcm(std::vector<int16_t> samples, int channels = 1, int rate = 8000) {
-  PCMData block;
-  block.samples = SharedBuffer(static_cast<uint32_t>(samples.size() * 2), samples.data());
-  block.channels = channels;
-  block.bits_per_sample = 16;
-  block.sample_rate = rate;
-  return block;
-}
+using speech::samples_of;
 
-std::vector<int16_t> samples_of(const PCMData& block) {
-  std::vector<int16_t> out(block.samples.length() / 2);
-  if (!out.empty()) std::memcpy(out.data(), block.samples.data(), out.size() * 2);
-  return out;
+PCMData pcm(std::vector<int16_t> samples, int channels = 1, int rate = 8000) {
+  return speech::block_of(samples.data(), samples.size(), channels, rate);
 }
 
 class Collector : public Consumer<PCMData> {
