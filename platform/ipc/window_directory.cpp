@@ -18,7 +18,6 @@
 
 #include "platform/ipc/peer_check.h"
 #include "platform/ipc/runtime_folder.h"
-#include "platform/ipc/window_order.h"
 #include "platform/window/activation.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/window.h"
@@ -138,7 +137,7 @@ bool is_top_level(Window window) { return !get_parent(window); }
 std::vector<WindowInfo> describe_windows(ThreadId thread) {
   std::vector<WindowInfo> out;
   if (!thread) return out;
-  for (Window w : top_level_windows_front_first(thread)) {
+  for (Window w : thread_top_level_windows_front_first(thread)) {
     const std::u16string class_name = get_class_name(w);
     if (class_name == kHookClass) continue;
     // An owned window counts as having a parent, as the search for the

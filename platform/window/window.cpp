@@ -479,4 +479,15 @@ std::vector<Window> thread_windows(ThreadId thread) {
   return out;
 }
 
+std::vector<Window> thread_top_level_windows_front_first(ThreadId thread) {
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.lock);
+  std::vector<Window> out;
+  for (Window w : s.z_order) {
+    const WindowRecord* record = find_window(s, w);
+    if (record && record->thread == thread && !record->parent) out.push_back(w);
+  }
+  return out;
+}
+
 }  // namespace platform

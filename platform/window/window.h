@@ -101,4 +101,9 @@ bool is_window_enabled(Window window);
 // creation order.
 std::vector<Window> thread_windows(ThreadId thread);
 
+// The top-level windows of a thread, front first, as a search through the
+// open windows meets them: a message box shown over the main window comes
+// before it.
+std::vector<Window> thread_top_level_windows_front_first(ThreadId thread);
+
 }  // namespace platform
