@@ -127,6 +127,12 @@ bool Store::has_key(const KeyPath& key) const { return key.names.empty() || keys
 
 bool Store::add_key(const KeyPath& key) {
   bool added = false;
+  // Values may sit on a root itself, so a root is a key of its own too.
+  const KeyPath root(key.root, std::vector<std::u16string>{});
+  if (!keys_.count(root.id)) {
+    keys_.emplace(root.id, Key{key.root, {}, {}});
+    added = true;
+  }
   std::vector<std::u16string> names;
   for (const auto& n : key.names) {
     names.push_back(n);

@@ -209,14 +209,16 @@ bool delete_value(Root root, std::u16string_view subkey, std::u16string_view nam
   std::lock_guard<std::mutex> lock(g_lock);
   const KeyPath key(root, subkey);
   if (!current_store().value(key, name)) return false;
-  return modify([&](Store& s) { return s.delete_value(key, name); });
+  bool deleted = false;
+  return modify([&](Store& s) { return deleted = s.delete_value(key, name); }) && deleted;
 }
 
 bool delete_key(Root root, std::u16string_view subkey) {
   std::lock_guard<std::mutex> lock(g_lock);
   const KeyPath key(root, subkey);
-  if (!current_store().has_key(key)) return false;
-  return modify([&](Store& s) { return s.delete_key(key); });
+  if (key.names.empty() || !current_store().has_key(key)) return false;
+  bool deleted = false;
+  return modify([&](Store& s) { return deleted = s.delete_key(key); }) && deleted;
 }
 
 std::vector<std::u16string> subkeys(Root root, std::u16string_view subkey) {

@@ -62,6 +62,16 @@ TEST_F(RegistryStore, TextsSurviveTheFileWhateverTheyHold) {
   EXPECT_EQ(parse_store_for_test(sonalin_test::read_file(path_)).skipped_lines, 0u);
 }
 
+TEST_F(RegistryStore, ValuesOnARootItself) {
+  ASSERT_TRUE(set_value(Root::users, u"", u"top", Value::of_text(u"level")));
+  set_store_path(path_);
+  EXPECT_EQ(query_value(Root::users, u"", u"top"), Value::of_text(u"level"));
+  EXPECT_FALSE(delete_key(Root::users, u""));
+  sonalin_test::write_file(path_, "key HKEY_CLASSES_ROOT\ntext a b\n");
+  set_store_path(path_);
+  EXPECT_EQ(query_value(Root::classes_root, u"", u"a"), Value::of_text(u"b"));
+}
+
 TEST_F(RegistryStore, DeletingKeysAndValues) {
   ASSERT_TRUE(set_value(Root::local_machine, u"A\\B\\C", u"v", Value::of_text(u"x")));
   ASSERT_TRUE(set_value(Root::local_machine, u"A\\BB", u"v", Value::of_text(u"y")));
