@@ -108,8 +108,6 @@ std::u16string make_id(Root root, const std::vector<std::u16string>& names) {
   return id;
 }
 
-bool same_name(std::u16string_view a, std::u16string_view b) { return fold_case(a) == fold_case(b); }
-
 }  // namespace
 
 std::u16string fold_case(std::u16string_view text) {
@@ -127,19 +125,22 @@ bool Store::has_key(const KeyPath& key) const { return key.names.empty() || keys
 
 bool Store::add_key(const KeyPath& key) {
   bool added = false;
-  // Values may sit on a root itself, so a root is a key of its own too.
-  const KeyPath root(key.root, std::vector<std::u16string>{});
-  if (!keys_.count(root.id)) {
-    keys_.emplace(root.id, Key{key.root, {}, {}});
-    added = true;
-  }
+  // Values may sit on a root itself, so a root is a key of its own too. The
+  // ids of the parents grow step by step rather than being folded anew for
+  // each, which kept deep keys from loading in cubic time.
+  std::u16string id = make_id(key.root, {});
   std::vector<std::u16string> names;
+  auto ensure = [&] {
+    if (keys_.count(id)) return;
+    keys_.emplace(id, Key{key.root, names, {}});
+    added = true;
+  };
+  ensure();
   for (const auto& n : key.names) {
     names.push_back(n);
-    const KeyPath step(key.root, names);
-    if (keys_.count(step.id)) continue;
-    keys_.emplace(step.id, Key{key.root, names, {}});
-    added = true;
+    id += u'\\';
+    id += fold_case(n);
+    ensure();
   }
   return added;
 }
@@ -157,29 +158,32 @@ bool Store::delete_key(const KeyPath& key) {
 std::optional<Value> Store::value(const KeyPath& key, std::u16string_view name) const {
   const auto it = keys_.find(key.id);
   if (it == keys_.end()) return std::nullopt;
-  for (const auto& [n, v] : it->second.values)
-    if (same_name(n, name)) return v;
+  const std::u16string folded = fold_case(name);
+  for (const auto& v : it->second.values)
+    if (v.folded == folded) return v.value;
   return std::nullopt;
 }
 
 void Store::set_value(const KeyPath& key, std::u16string_view name, const Value& value) {
   add_key(key);
   auto& values = keys_.at(key.id).values;
-  for (auto& [n, v] : values) {
-    if (same_name(n, name)) {
-      v = value;
+  std::u16string folded = fold_case(name);
+  for (auto& v : values) {
+    if (v.folded == folded) {
+      v.value = value;
       return;
     }
   }
-  values.emplace_back(std::u16string(name), value);
+  values.push_back(NamedValue{std::u16string(name), std::move(folded), value});
 }
 
 bool Store::delete_value(const KeyPath& key, std::u16string_view name) {
   const auto it = keys_.find(key.id);
   if (it == keys_.end()) return false;
   auto& values = it->second.values;
+  const std::u16string folded = fold_case(name);
   for (auto v = values.begin(); v != values.end(); ++v) {
-    if (same_name(v->first, name)) {
+    if (v->folded == folded) {
       values.erase(v);
       return true;
     }
@@ -261,7 +265,7 @@ std::string format_store(const Store& store) {
       out += escape(n);
     }
     out += '\n';
-    for (const auto& [name, value] : key.values) {
+    for (const auto& [name, folded, value] : key.values) {
       if (value.type == Type::dword) {
         out += "dword " + escape(name) + ' ' + std::to_string(value.dword) + '\n';
       } else {

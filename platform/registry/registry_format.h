@@ -37,10 +37,15 @@ class Store {
 
  private:
   friend std::string format_store(const Store& store);
+  struct NamedValue {
+    std::u16string name;
+    std::u16string folded;  // the name as lookups compare it, folded once
+    Value value;
+  };
   struct Key {
     Root root;
     std::vector<std::u16string> names;
-    std::vector<std::pair<std::u16string, Value>> values;
+    std::vector<NamedValue> values;
   };
   std::map<std::u16string, Key> keys_;
 };
