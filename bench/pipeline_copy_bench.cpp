@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -57,46 +58,38 @@ void report(benchmark::State& state, const CopyCounter& sink) {
   state.counters["blocks_arrived"] = static_cast<double>(sink.blocks);
 }
 
-// Source -> three pass-through processors -> sink.
-void BM_ThreePassThroughStages(benchmark::State& state) {
+// Links source -> stages -> counter, pushes one block per iteration and
+// reports what arrived; unlinks everything again before the stages go.
+void measure_chain(benchmark::State& state, const std::vector<audio::Processor<PCMData, PCMData>*>& stages) {
   Source source;
-  PassThrough a, b, c;
   CopyCounter sink;
-  audio::link<PCMData>(source, &a);
-  audio::link<PCMData>(a, &b);
-  audio::link<PCMData>(b, &c);
-  audio::link<PCMData>(c, &sink);
+  audio::Provider<PCMData>* previous = &source;
+  for (auto* stage : stages) {
+    audio::link<PCMData>(*previous, stage);
+    previous = stage;
+  }
+  audio::link<PCMData>(*previous, &sink);
   const PCMData block = block_of(8820);
   sink.expected = &block;
   for (auto _ : state) audio::push<PCMData>(source, block);
   report(state, sink);
   audio::link<PCMData>(source, nullptr);
-  audio::link<PCMData>(a, nullptr);
-  audio::link<PCMData>(b, nullptr);
-  audio::link<PCMData>(c, nullptr);
+  for (auto* stage : stages) audio::link<PCMData>(*stage, nullptr);
+}
+
+void BM_ThreePassThroughStages(benchmark::State& state) {
+  PassThrough a, b, c;
+  measure_chain(state, {&a, &b, &c});
 }
 
 // The same with the WAV writer as the middle stage, as in a recording chain:
 // writing the block to the file must not copy it on its way.
 void BM_PassThroughWriterPassThrough(benchmark::State& state) {
   const std::string path = "/tmp/sonalin-pipeline-copy-bench.wav";
-  Source source;
-  PassThrough a, c;
-  CopyCounter sink;
   {
+    PassThrough a, c;
     audio::FileWriterWAVPCM writer(platform::from_utf8(path));
-    audio::link<PCMData>(source, &a);
-    audio::link<PCMData>(a, &writer);
-    audio::link<PCMData>(writer, &c);
-    audio::link<PCMData>(c, &sink);
-    const PCMData block = block_of(8820);
-    sink.expected = &block;
-    for (auto _ : state) audio::push<PCMData>(source, block);
-    report(state, sink);
-    audio::link<PCMData>(source, nullptr);
-    audio::link<PCMData>(a, nullptr);
-    audio::link<PCMData>(writer, nullptr);
-    audio::link<PCMData>(c, nullptr);
+    measure_chain(state, {&a, &writer, &c});
   }
   std::remove(path.c_str());
 }
