@@ -153,6 +153,11 @@ bool modify(Change&& change) {
   return ok;
 }
 
+// The store is only rewritten when the key is really missing.
+bool ensure_key(const KeyPath& key) {
+  return current_store().has_key(key) || modify([&](Store& s) { return s.add_key(key); });
+}
+
 }  // namespace
 
 std::string store_path() {
@@ -169,8 +174,7 @@ void set_store_path(const std::string& path) {
 bool create_key(Root root, std::u16string_view subkey) {
   std::lock_guard<std::mutex> lock(g_lock);
   const KeyPath key(root, subkey);
-  if (current_store().has_key(key)) return true;
-  return modify([&](Store& s) { return s.add_key(key); });
+  return ensure_key(key);
 }
 
 bool key_exists(Root root, std::u16string_view subkey) {
@@ -190,7 +194,7 @@ std::optional<Value> open_and_query(Root root, std::u16string_view subkey, std::
   static std::optional<std::pair<std::u16string, KeyPath>> last;
   if (!last || last->second.root != root || last->first != subkey) last.emplace(std::u16string(subkey), KeyPath(root, subkey));
   const KeyPath& key = last->second;
-  opened = current_store().has_key(key) || modify([&](Store& s) { return s.add_key(key); });
+  opened = ensure_key(key);
   return opened ? current_store().value(key, name) : std::nullopt;
 }
 
