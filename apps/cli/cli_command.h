@@ -1,0 +1,27 @@
+// sonalin-cli: one command word, then its options and arguments. Each command
+// lives in a source of its own and is listed once in the table of main.cpp.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace cli {
+
+using Arguments = std::vector<std::string>;
+
+struct Command {
+  const char* word;
+  const char* usage;  // what follows the word, for the help text
+  int (*run)(const Arguments& arguments);
+};
+
+// Exit codes every command uses.
+constexpr int exit_ok = 0;
+constexpr int exit_failure = 1;  // the work could not be done (file, device, format)
+constexpr int exit_usage = 2;    // the command line itself is wrong
+
+// Reports a failure on standard error as "sonalin-cli: <text>" and returns
+// `code`, so a command can end with `return fail(...)`.
+int fail(int code, const std::string& text);
+
+}  // namespace cli

@@ -1,0 +1,48 @@
+// sonalin-cli: records, appends, plays and inspects notes from scripts and
+// terminals, over the same libraries as the recorder.
+
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+
+#include "apps/cli/cli_command.h"
+
+namespace cli {
+
+int fail(int code, const std::string& text) {
+  std::fprintf(stderr, "sonalin-cli: %s\n", text.c_str());
+  return code;
+}
+
+namespace {
+
+// The commands, in the order the help text lists them.
+const Command commands[] = {
+    {"help", "", nullptr},
+};
+
+void print_usage(std::FILE* out) {
+  std::fprintf(out, "usage: sonalin-cli COMMAND [OPTIONS] [ARGUMENTS]\n\ncommands:\n");
+  for (const Command& command : commands) std::fprintf(out, "  %s %s\n", command.word, command.usage);
+}
+
+}  // namespace
+}  // namespace cli
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    cli::print_usage(stderr);
+    return cli::exit_usage;
+  }
+  const char* word = argv[1];
+  if (std::strcmp(word, "help") == 0 || std::strcmp(word, "--help") == 0) {
+    cli::print_usage(stdout);
+    return cli::exit_ok;
+  }
+  for (const cli::Command& command : cli::commands) {
+    if (command.run && std::strcmp(command.word, word) == 0)
+      return command.run(cli::Arguments(argv + 2, argv + argc));
+  }
+  cli::print_usage(stderr);
+  return cli::fail(cli::exit_usage, std::string("unknown command \"") + word + "\"");
+}
