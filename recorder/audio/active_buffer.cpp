@@ -24,7 +24,10 @@ ActiveBuffer::~ActiveBuffer() {
 void ActiveBuffer::on_data(const PCMData& block) {
   liba::ScopedLock lock(mutex());
   if (!accepting_) return;
-  if (queued_bytes_ < queue_limit && platform::available_physical_memory() > memory_floor) {
+  // Memory that cannot be measured is not taken for none: that would drop the
+  // whole recording.
+  const std::optional<uint64_t> memory = platform::available_physical_memory();
+  if (queued_bytes_ < queue_limit && (!memory || *memory > memory_floor)) {
     queue_.push_back(block);
     queued_bytes_ += block.samples.length();
     wake_.set();

@@ -150,15 +150,21 @@ class PlayerPCMImpl : public liba::Thread {
   }
 
   void continue_playing() {
-    if (state_ == playing && !fill_buffers()) state_ = draining;
+    // After a stop the provider may already be the next note's chain: what it
+    // hands out belongs to the next playback, not to this device.
+    if (state_ == playing && !restart_requested_ && !fill_buffers()) state_ = draining;
     if (state_ == draining && all_free()) platform::wave_out_close(device_);
   }
 
   void process_flags() {
     liba::ScopedLock lock(owner_.mutex());
     if (play_requested_ && restart_requested_) {
+      // A stop followed at once by a play (the next note) may find the old
+      // playback still running: it ends here, with whatever it had pending,
+      // so the new one starts on a fresh device from its own first block.
       restart_requested_ = false;
-      if (state_ == draining) reset();
+      if (state_ != idle) reset();
+      pending_ = PCMData{};
     }
     if (play_requested_ && state_ == idle) {
       if (pending_.empty()) pull_more();
@@ -262,6 +268,7 @@ class PlayerPCMImpl : public liba::Thread {
     peaks_ = {0.0, 0.0};
     channels_ = bits_ = rate_ = 0;
     device_ = 0;
+    device_paused_ = false;
     post_to_worker();
   }
 

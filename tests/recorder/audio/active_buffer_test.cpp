@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <cstring>
 #include <thread>
 #include <vector>
 
 #include "platform/audio/free_memory.h"
+#include "tests/support/test_environment.h"
 
 namespace audio {
 namespace {
@@ -70,9 +72,10 @@ class Source : public Provider<PCMData> {
   PCMData get_data(int32_t) override { return PCMData{}; }
 };
 
-uint64_t plenty() { return 4'000'000'000ull; }
-uint64_t just_below_floor() { return 999'999; }
-uint64_t at_floor() { return 1'000'000; }
+std::optional<uint64_t> plenty() { return 4'000'000'000ull; }
+std::optional<uint64_t> just_below_floor() { return 999'999; }
+std::optional<uint64_t> at_floor() { return 1'000'000; }
+std::optional<uint64_t> unknown() { return std::nullopt; }
 
 class ActiveBufferTest : public ::testing::Test {
  protected:
@@ -167,9 +170,25 @@ TEST_F(ActiveBufferTest, RefusesWhenFreeMemoryRunsLow) {
   EXPECT_TRUE(buffer.is_accepting());
 }
 
-TEST(FreeMemory, ReadsTheSystemsAvailableMemory) {
-  const uint64_t available = platform::available_physical_memory();
-  EXPECT_GT(available, 1'000'000u);  // any machine that runs the tests has a megabyte free
+TEST_F(ActiveBufferTest, UnknownFreeMemoryDoesNotStopTheRecording) {
+  Source producer;
+  ActiveBuffer buffer;
+  link<PCMData>(producer, &buffer);
+  platform::set_available_memory_source(&unknown);
+  push<PCMData>(producer, numbered(0));
+  EXPECT_TRUE(buffer.is_accepting());
+  EXPECT_EQ(buffer.queued_bytes(), 64u);
+}
+
+TEST(FreeMemory, ReadsTheSystemsAvailableMemoryOrTheKernelsCount) {
+  // Any machine that runs the tests has a megabyte free, however it is read.
+  const std::string folder = sonalin_test::make_temp_folder("meminfo");
+  sonalin_test::write_file(folder + "/no-available", "MemTotal:       16000000 kB\nMemFree:   1000 kB\n");
+  sonalin_test::write_file(folder + "/available", "MemTotal: 16000000 kB\nMemAvailable:    2000 kB\n");
+  EXPECT_GT(platform::available_physical_memory().value_or(0), 1'000'000u);
+  EXPECT_EQ(platform::available_physical_memory(folder + "/available"), 2000u * 1024);
+  EXPECT_GT(platform::available_physical_memory(folder + "/no-available").value_or(0), 1'000'000u);
+  EXPECT_GT(platform::available_physical_memory(folder + "/missing").value_or(0), 1'000'000u);
 }
 
 TEST_F(ActiveBufferTest, DestroyingWithBlocksQueuedEnds) {

@@ -205,6 +205,31 @@ TEST_F(PlayerPCMTest, StopEndsPlaybackAndPlayStartsAgain) {
   ASSERT_TRUE(wait_until([&] { return !played(out(2)).empty(); }));
 }
 
+// The recording control plays the next note with stop, unlink, link, play and
+// nothing in between: the old note must end there, and the new one start from
+// its first byte on a device of its own.
+TEST_F(PlayerPCMTest, StopAndPlayAtOnceStartTheNextNoteOnItsOwnDevice) {
+  speakers(1);
+  const std::vector<uint8_t> old_note = wave16(8000 * 10, 8000, 40);  // 10 s
+  const std::vector<uint8_t> new_note = wave16(8000 / 2, 12000, 16);  // 0.5 s
+  Stream first, second;
+  first.add(old_note, 1, 16, 8000);
+  second.add(new_note, 1, 16, 8000);
+  PlayerPCM player;
+  link<PCMData>(first, &player);
+  player.play();
+  ASSERT_TRUE(wait_until([&] { return player.level(0) > 0.0; }));
+  player.stop();
+  link<PCMData>(first, nullptr);
+  link<PCMData>(second, &player);
+  player.play();
+  ASSERT_TRUE(wait_until([&] { return player.is_finished() && !played(out(2)).empty(); }));
+  const std::vector<uint8_t> heard_first = played(out());
+  EXPECT_LT(heard_first.size(), old_note.size() / 2);
+  EXPECT_TRUE(std::equal(heard_first.begin(), heard_first.end(), old_note.begin()));
+  EXPECT_EQ(played(out(2)), new_note);
+}
+
 TEST_F(PlayerPCMTest, VolumeScalesWhatIsPlayed) {
   speakers(50);
   std::vector<uint8_t> bytes = wave16(4000, 30000, 25);
