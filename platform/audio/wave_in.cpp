@@ -75,10 +75,15 @@ class WaveInDevice final : public audio_backend::CaptureTarget {
     halt();
     stream_.reset();
     closed_ = true;
+    notify(thread_, MM_WIM_CLOSE, handle_, 0);
     return MMSYSERR_NOERROR;
   }
 
   std::unique_ptr<audio_backend::CaptureStream> stream_;
+  // Who hears of returned buffers, and as which device; set before the
+  // stream starts.
+  ThreadId thread_ = 0;
+  WaveInHandle handle_ = 0;
 
  private:
   // The caller holds control_lock_ but not queue_lock_: stopping waits for a
@@ -95,6 +100,8 @@ class WaveInDevice final : public audio_backend::CaptureTarget {
     // Before the done flag: from then on the header is its owner's again.
     if (WaveDoneObserver observer = g_done_observer.load()) observer(header);
     mark_done(header);
+    // After the flag, so an owner woken by the message finds the buffer done.
+    notify(thread_, MM_WIM_DATA, handle_, reinterpret_cast<intptr_t>(header));
   }
 
   std::mutex control_lock_;
@@ -127,6 +134,8 @@ WaveResult wave_in_open(WaveInHandle* handle, uint32_t device, const WaveFormat&
   if (!opened->stream_) return error != MMSYSERR_NOERROR ? error : MMSYSERR_ERROR;
 
   const WaveInHandle id = next_handle();
+  opened->thread_ = thread;
+  opened->handle_ = id;
   devices().add(id, opened);
   if (!notify(thread, MM_WIM_OPEN, id, 0)) {
     devices().remove(id);

@@ -12,8 +12,9 @@ namespace platform {
 // what it holds when the device is stopped or reset.
 //
 // With CALLBACK_THREAD the thread named by `callback` gets MM_WIM_OPEN
-// (wparam: the handle) right after a successful open. The device posts no
-// per-buffer messages: its owner watches the done flags.
+// (wparam: the handle) right after a successful open, MM_WIM_DATA (lparam:
+// the header) each time a buffer has been marked done, and MM_WIM_CLOSE on
+// close.
 
 // Opens the device of the chosen audio backend. Fails with WAVERR_BADFORMAT
 // for anything but 8- or 16-bit PCM in one or two channels, and with

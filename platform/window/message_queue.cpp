@@ -188,19 +188,18 @@ Found look(State& s, std::unique_lock<std::mutex>& lock, ThreadQueue& queue, con
 }
 
 // Blocks until something may have changed: a post, a send, a quit, a moved
-// tick count, or the next timer of this thread coming due.
-void block(State& s, std::unique_lock<std::mutex>& lock, ThreadQueue& queue) {
+// tick count, or the next timer of this thread coming due; no longer than
+// `limit_ms` when that is not negative.
+void block(State& s, std::unique_lock<std::mutex>& lock, ThreadQueue& queue, int64_t limit_ms = -1) {
   if (!queue.sent.empty()) return;
-  if (tick_count_driven()) {
-    queue.changed.wait(lock);
-    return;
-  }
-  const uint32_t now = tick_count();
-  int64_t wait = -1;
-  for (const TimerRecord& timer : s.timers) {
-    if (timer.thread != queue.id) continue;
-    const int64_t remaining = std::max<int32_t>(0, static_cast<int32_t>(timer.due - now));
-    if (wait < 0 || remaining < wait) wait = remaining;
+  int64_t wait = limit_ms;
+  if (!tick_count_driven()) {
+    const uint32_t now = tick_count();
+    for (const TimerRecord& timer : s.timers) {
+      if (timer.thread != queue.id) continue;
+      const int64_t remaining = std::max<int32_t>(0, static_cast<int32_t>(timer.due - now));
+      if (wait < 0 || remaining < wait) wait = remaining;
+    }
   }
   if (wait < 0)
     queue.changed.wait(lock);
@@ -326,14 +325,16 @@ void post_quit_message(int exit_code) {
   queue->changed.notify_all();
 }
 
-void wait_message() {
+void wait_message() { wait_message(-1); }
+
+void wait_message(int64_t timeout_ms) {
   auto queue = current_queue();
   State& s = state();
   std::unique_lock<std::mutex> lock(s.lock);
   if (handle_sent(lock, *queue)) return;
   Message ignored;
   if (look(s, lock, *queue, Filter{}, ignored, PeekMode::keep) != Found::nothing) return;
-  block(s, lock, *queue);
+  block(s, lock, *queue, timeout_ms);
   handle_sent(lock, *queue);
 }
 

@@ -69,6 +69,8 @@ void post_quit_message(int exit_code);
 // or sent message, a quit, a due timer or an invalid window. Sent messages are
 // handled inside. Returns at once when something is there already.
 void wait_message();
+// The same, giving up after `timeout_ms` (a negative timeout waits for ever).
+void wait_message(int64_t timeout_ms);
 
 // The tick count of the last message handed out by get or peek.
 uint32_t last_message_time();

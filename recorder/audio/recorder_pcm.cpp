@@ -17,6 +17,9 @@ namespace audio {
 namespace {
 
 constexpr int buffer_count = 10;
+// The worker sleeps until the device returns a buffer or the owner asks for
+// something; this bound only guards against a wake-up that never comes.
+constexpr int64_t longest_sleep_ms = 50;
 
 enum State : int { opening = 0, open = 1, recording = 2, closed = 3 };
 
@@ -75,12 +78,14 @@ class RecorderPCMImpl : public liba::Thread {
       }
     }
     request_stop();
+    wake_worker();
     join();
   }
 
   bool start_recording() {
     liba::ScopedLock lock(lock_);
     start_requested_ = true;
+    wake_worker();
     return device_ != 0;
   }
 
@@ -125,10 +130,10 @@ class RecorderPCMImpl : public liba::Thread {
     worker_ = platform::current_thread_id();
     ready_.set();
     while (!stop_requested() && state() != closed) {
-      if (state() == opening) take_open_message();
+      take_messages();
       start_device();
       collect();
-      liba::sleep_ms(1);
+      platform::wait_message(longest_sleep_ms);
     }
   }
 
@@ -138,15 +143,19 @@ class RecorderPCMImpl : public liba::Thread {
     return state_;
   }
 
-  void take_open_message() {
+  // Any message is a reason to look again; only the open one changes state.
+  void take_messages() {
     platform::Message message;
-    if (!platform::peek_message(message, {}, 0, 0, platform::PeekMode::remove)) return;
-    if (message.message != platform::MM_WIM_OPEN) return;
-    liba::ScopedLock lock(lock_);
-    if (state_ != opening) return;
-    state_ = open;
-    log_line(u"MM_WIM_OPEN\n");
+    while (platform::peek_message(message, {}, 0, 0, platform::PeekMode::remove)) {
+      if (message.message != platform::MM_WIM_OPEN) continue;
+      liba::ScopedLock lock(lock_);
+      if (state_ != opening) continue;
+      state_ = open;
+      log_line(u"MM_WIM_OPEN\n");
+    }
   }
+
+  void wake_worker() { platform::post_thread_message(worker_, platform::WM_USER, 0, 0); }
 
   void queue_buffer(platform::WaveHeader& header) {
     if (platform::wave_in_prepare_header(device_, &header) != platform::MMSYSERR_NOERROR)

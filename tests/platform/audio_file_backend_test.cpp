@@ -48,8 +48,13 @@ class FileBackend : public ::testing::Test {
     EXPECT_EQ(wave_in_start(device), MMSYSERR_NOERROR);
     std::vector<uint8_t> captured;
     while (captured.size() < total) {
+      // Each returned buffer is announced, in order, once it is done.
       Buffer* next = queued.front();
-      if (!wait_until([&] { return next->header.done(); })) break;
+      Message returned;
+      if (!wait_for_message(MM_WIM_DATA, &returned)) break;
+      EXPECT_EQ(returned.wparam, device);
+      EXPECT_EQ(returned.lparam, reinterpret_cast<LParam>(&next->header));
+      EXPECT_TRUE(next->header.done());
       queued.pop_front();
       EXPECT_EQ(next->header.bytes_recorded, size);
       captured.insert(captured.end(), next->bytes.begin(), next->bytes.begin() + next->header.bytes_recorded);
@@ -62,6 +67,8 @@ class FileBackend : public ::testing::Test {
       EXPECT_EQ(wave_in_unprepare_header(device, &buffer->header), MMSYSERR_NOERROR);
     }
     EXPECT_EQ(wave_in_close(device), MMSYSERR_NOERROR);
+    EXPECT_TRUE(wait_for_message(MM_WIM_CLOSE));
+    drain_messages();  // the announcements of the buffers the reset returned
     captured.resize(std::min(captured.size(), total));
     return captured;
   }

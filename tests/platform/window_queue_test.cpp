@@ -99,6 +99,19 @@ TEST_F(QueueTest, SendFromWorkerReturnsResultOnlyAfterOwnerHandledIt) {
   EXPECT_EQ(seen_[0], WM_USER + 7);
 }
 
+// A bounded wait ends with nothing there, and a post from another thread ends
+// it early; the message is then still queued.
+TEST_F(QueueTest, BoundedWaitEndsWithOrWithoutAMessage) {
+  Message m;
+  wait_message(5);
+  EXPECT_FALSE(peek_message(m, {}, 0, 0, PeekMode::keep));
+  const ThreadId self = current_thread_id();
+  std::thread poster([&] { post_thread_message(self, WM_USER + 9, 0, 0); });
+  while (!peek_message(m, {}, 0, 0, PeekMode::keep)) wait_message(60000);
+  poster.join();
+  EXPECT_TRUE(peek_message(m, {}, WM_USER + 9, WM_USER + 9, PeekMode::remove));
+}
+
 TEST_F(QueueTest, PostToThreadsAndWindowsThatAreGoneFails) {
   ThreadId ended = 0;
   std::thread([&] { ended = current_thread_id(); }).join();

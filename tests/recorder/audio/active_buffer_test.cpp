@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <cstring>
@@ -47,11 +48,14 @@ uint32_t number_of(const PCMData& block) {
 class GatedSink : public Consumer<PCMData> {
  public:
   void on_data(const PCMData& block) override {
+    holding_ = true;
     gate_.wait();
     numbers_.push_back(number_of(block));
     thread_ = std::this_thread::get_id();
   }
   void open() { gate_.set(); }
+  // Whether a block has reached it (and, while shut, is held there).
+  bool holding() const { return holding_; }
   std::vector<uint32_t> numbers() {
     liba::ScopedLock lock(mutex());
     return numbers_;
@@ -63,6 +67,7 @@ class GatedSink : public Consumer<PCMData> {
 
  private:
   liba::Event gate_{true};
+  std::atomic<bool> holding_{false};
   std::vector<uint32_t> numbers_;
   std::thread::id thread_;
 };
@@ -141,6 +146,8 @@ TEST_F(ActiveBufferTest, RefusesPastTheQueueLimitUntilCleared) {
   push<PCMData>(producer, numbered(12, 1));  // and everything after it
   EXPECT_EQ(buffer.queued_bytes(), 10'000'001u);
 
+  // The first block is in the consumer's hands before the rest is cleared.
+  ASSERT_TRUE(wait_until([&] { return sink.holding(); }));
   buffer.clear();
   EXPECT_TRUE(buffer.is_accepting());
   // Only the block in the consumer's hands is still counted.
