@@ -31,10 +31,12 @@ namespace {
 
 long current_tid() { return static_cast<long>(::syscall(SYS_gettid)); }
 
-// The nice value a level is run at, around the process's own.
+// The nice value a level is run at, around the process's own: the nice value
+// of its main thread, which no level ever changes. Taking the calling
+// thread's instead would stack the levels of a worker that sets its own.
 int nice_for(int system_priority) {
   errno = 0;
-  const int base = ::getpriority(PRIO_PROCESS, 0);
+  const int base = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::getpid()));
   const int offset = (system_priority - 3) * 5;  // 5 lowest .. 1 highest
   return std::clamp(base + offset, -20, 19);
 }

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <functional>
+#include <vector>
 
 #include "base/locks.h"
 
@@ -138,6 +139,24 @@ TEST(Thread, PriorityLevelsAreClampedAndMapped) {
   }
   release.set();
   w.join();
+}
+
+// Audio workers set their own level from inside their body: levels never
+// stack, and 0 returns to the process's own nice value.
+TEST(Thread, PriorityLevelsSetByTheWorkerItselfDoNotStack) {
+  const int base = getpriority(PRIO_PROCESS, 0);
+  std::vector<int> seen;
+  Worker w;
+  w.body = [&](Worker& self) {
+    for (int level : {-1, -1, -2, 0, -1}) {
+      EXPECT_TRUE(self.set_priority(level));
+      seen.push_back(getpriority(PRIO_PROCESS, 0));
+    }
+  };
+  ASSERT_TRUE(w.start());
+  w.join();
+  const int one = std::min(19, base + 5), two = std::min(19, base + 10);
+  EXPECT_EQ(seen, (std::vector<int>{one, one, two, base, one}));
 }
 
 }  // namespace
