@@ -10,40 +10,42 @@
 
 namespace os {
 
-TextOStreamFile::TextOStreamFile(const std::u16string& name) : file_(name, File::write_new) {
+TextOStreamFile::TextOStreamFile(const std::u16string& name) {
+  file_.emplace(name, File::write_new);
   const uint8_t mark[2] = {0xFF, 0xFE};
-  file_.write(mark, 2);
+  file_->write(mark, 2);
 }
 
 void TextOStreamFile::write(const char16_t* first, const char16_t* last) {
-  if (first >= last) return;
+  if (!file_ || first >= last) return;
   std::vector<uint8_t> bytes;
   bytes.reserve(static_cast<size_t>(last - first) * 2);
   for (const char16_t* c = first; c != last; ++c) {
     bytes.push_back(static_cast<uint8_t>(*c & 0xFF));
     bytes.push_back(static_cast<uint8_t>(*c >> 8));
   }
-  file_.write(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  file_->write(bytes.data(), static_cast<uint32_t>(bytes.size()));
 }
 
-void TextOStreamFile::flush() { file_.flush(); }
+void TextOStreamFile::flush() {
+  if (file_) file_->flush();
+}
 
 Log::Log(const std::u16string& name) : TextOStreamFile(name) {}
 
 void Log::write(const char16_t* first, const char16_t* last) {
   liba::ScopedLock lock(lock_);
-  if (!closed_) TextOStreamFile::write(first, last);
+  TextOStreamFile::write(first, last);
 }
 
 void Log::flush() {
   liba::ScopedLock lock(lock_);
-  if (!closed_) TextOStreamFile::flush();
+  TextOStreamFile::flush();
 }
 
 void Log::close() {
   liba::ScopedLock lock(lock_);
-  closed_ = true;
-  file_.set_error(u"closed");
+  file_.reset();
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "base/file.h"
@@ -17,7 +18,8 @@ class TextOStreamFile : public liba::TextOStream<char16_t> {
   void flush() override;
 
  protected:
-  File file_;
+  // Empty once closed.
+  std::optional<File> file_;
 };
 
 // The file log: each write and flush is one serialised operation, so lines
@@ -27,13 +29,12 @@ class Log : public TextOStreamFile {
   explicit Log(const std::u16string& name);
   void write(const char16_t* first, const char16_t* last) override;
   void flush() override;
-  // Closes the file; later writes are dropped. Used when logging is switched
-  // off while another thread may still hold this sink.
+  // Closes the file at once; later writes are dropped. Used when logging is
+  // switched off while another thread may still hold this sink.
   void close();
 
  private:
   liba::Mutex lock_;
-  bool closed_ = false;
 };
 
 // The current trace sink: the file "%app_full_name%.txt" while the DWORD

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -30,6 +31,16 @@ std::string utf16le(const std::u16string& text) {
     bytes.push_back(static_cast<char>(c >> 8));
   }
   return bytes;
+}
+
+// How many of this process's descriptors are open on the file.
+int descriptors_open_on(const std::string& path) {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code ignored;
+    if (std::filesystem::read_symlink(entry.path(), ignored) == path) ++count;
+  }
+  return count;
 }
 
 // In-memory sink for checking the formatting of insertions.
@@ -80,8 +91,16 @@ TEST(Log, SwitchTurnsTheFileOnAndOff) {
   set_switch(1);  // a new, empty log
   get_log() << u"second\n";
   EXPECT_EQ(sonalin_test::read_file(log_path()), "\xFF\xFE" + utf16le(u"second\n"));
+  EXPECT_EQ(descriptors_open_on(log_path()), 1);
+
+  // Switching off closes the file at once, however often it happens.
+  for (int i = 0; i < 50; ++i) {
+    set_switch(i % 2);
+    get_log() << u"x";
+  }
   set_switch(0);
   get_log();
+  EXPECT_EQ(descriptors_open_on(log_path()), 0);
 }
 
 TEST(Log, ATextSwitchLeavesLoggingOffAndTheKeyIsCreated) {
