@@ -34,6 +34,15 @@ size_t end_of_line(const std::u16string& text, size_t i) {
   return i;
 }
 
+// The length of a byte-order mark that an editor put before the first key.
+// A file that is not valid UTF-8 as a whole was read as Windows-1252, where
+// the UTF-8 mark shows as three letters.
+size_t mark_length(const std::u16string& text) {
+  if (text.starts_with(u"\uFEFF")) return 1;
+  if (text.starts_with(u"\u00EF\u00BB\u00BF")) return 3;
+  return 0;
+}
+
 bool is_regular_file(const std::u16string& name) {
   if (name.empty()) return false;
   struct stat st;
@@ -54,7 +63,7 @@ bool StringTranslator::load(const std::u16string& file_name) {
 }
 
 void StringTranslator::parse(const std::u16string& text) {
-  size_t i = skip_space(text, 0);
+  size_t i = skip_space(text, mark_length(text));
   while (i < text.size()) {
     const size_t key_start = i;
     while (i < text.size() && !is_language_space(text[i])) ++i;

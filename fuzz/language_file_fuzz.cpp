@@ -1,5 +1,6 @@
 // Language and settings files come from outside the program: any bytes must
-// decode and parse without harm, and every stored entry must be a real key.
+// decode and parse without harm, every stored entry must be a real key, and
+// an editor's byte-order mark must not change what is read.
 #include <cstdint>
 #include <cstdlib>
 
@@ -21,6 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (char16_t c : value)
       if (c == u'\r' || c == u'\n') std::abort();
     if (table.translate(key, u"\uFFFF") != value) std::abort();
+  }
+  // A byte-order mark before the text changes nothing.
+  if (!text.starts_with(u"\uFEFF") && !text.starts_with(u"\u00EF\u00BB\u00BF")) {
+    liba::StringTranslator marked;
+    marked.parse(u"\uFEFF" + text);
+    if (marked.table() != table.table()) std::abort();
   }
   return 0;
 }

@@ -95,7 +95,11 @@ TEST(StringTranslator, LoadsEveryEncodingAndAddsToTheTable) {
   write_file(folder + "/utf16.lng", utf16_with_mark(u"Greeting Gr\u00FC\u00DFe\r\nPrice 5 \u20AC\r\n"));
   write_file(folder + "/utf8.lng", "Greeting Gr\xC3\xBC\xC3\x9F" "e\nPrice 5 \xE2\x82\xAC\n");
   write_file(folder + "/cp1252.lng", "Greeting Gr\xFC\xDF" "e\nPrice 5 \x80\n");
-  for (const char* name : {"utf16.lng", "utf8.lng", "cp1252.lng"}) {
+  // An editor's byte-order mark is no part of the first key, also when the
+  // rest turns out not to be UTF-8.
+  write_file(folder + "/utf8-mark.lng", "\xEF\xBB\xBFGreeting Gr\xC3\xBC\xC3\x9F" "e\nPrice 5 \xE2\x82\xAC\n");
+  write_file(folder + "/cp1252-mark.lng", "\xEF\xBB\xBFGreeting Gr\xFC\xDF" "e\nPrice 5 \x80\n");
+  for (const char* name : {"utf16.lng", "utf8.lng", "cp1252.lng", "utf8-mark.lng", "cp1252-mark.lng"}) {
     StringTranslator t;
     const std::u16string path = u(folder + "/" + name);
     ASSERT_TRUE(t.load(path)) << name;
