@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <mutex>
 
 #include "platform/text/utf.h"
@@ -16,10 +17,14 @@ namespace {
 
 constexpr char16_t box_class[] = u"#32770";
 
-// What the boxes of this process have shown and how they are answered.
+// What the boxes of this process have shown and how they are answered. Only
+// tests read the history, so only the headless display keeps it, and only
+// the latest boxes: a long run never grows it.
+constexpr size_t kShownKept = 32;
+
 struct Boxes {
   std::mutex lock;
-  std::vector<ShownMessageBox> shown;
+  std::deque<ShownMessageBox> shown;
   std::vector<Window> open;  // innermost last
   bool at_once = true;
   std::optional<int> at_once_answer;
@@ -133,7 +138,10 @@ int message_box(const std::u16string& text, const std::u16string& caption, Windo
   {
     Boxes& b = boxes();
     std::lock_guard<std::mutex> lock(b.lock);
-    b.shown.push_back(ShownMessageBox{window, params.parent, caption, text, flags, 0});
+    if (display_kind() == DisplayKind::headless) {
+      if (b.shown.size() == kShownKept) b.shown.pop_front();
+      b.shown.push_back(ShownMessageBox{window, params.parent, caption, text, flags, 0});
+    }
     b.open.push_back(window);
     if (b.at_once) at_once = b.at_once_answer.value_or(escape_answer(flags));
   }
@@ -187,7 +195,7 @@ void answer_message_boxes_by_test() {
 std::vector<ShownMessageBox> shown_message_boxes() {
   Boxes& b = boxes();
   std::lock_guard<std::mutex> lock(b.lock);
-  return b.shown;
+  return {b.shown.begin(), b.shown.end()};
 }
 
 void clear_shown_message_boxes() {

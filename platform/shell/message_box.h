@@ -58,7 +58,8 @@ struct ShownMessageBox {
 void answer_message_boxes_at_once(std::optional<int> answer);
 void answer_message_boxes_by_test();
 
-// Every box shown since the last clear, oldest first.
+// The boxes shown on the headless display since the last clear, oldest
+// first: the latest 32 of them. Other displays keep none.
 std::vector<ShownMessageBox> shown_message_boxes();
 void clear_shown_message_boxes();
 

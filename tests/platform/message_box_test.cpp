@@ -60,6 +60,16 @@ TEST_F(HeadlessBox, AnsweredAtOnceIsRecordedAndGivesTheOwnerBack) {
   EXPECT_FALSE(open_message_box());
 }
 
+// A long run keeps only the latest boxes, not one record per box ever shown.
+TEST_F(HeadlessBox, HistoryKeepsOnlyTheLatestBoxes) {
+  for (int i = 0; i < 100; ++i) message_box(std::u16string(u"box ") + char16_t(u'0' + i % 10), u"Many");
+  const auto shown = shown_message_boxes();
+  ASSERT_EQ(shown.size(), 32u);
+  EXPECT_EQ(shown.front().text, u"box 8");  // the 69th box
+  EXPECT_EQ(shown.back().text, u"box 9");
+  EXPECT_EQ(shown.back().answer, IDOK);
+}
+
 // The nested loop: a timer of window A opens a box; while it is up, posted
 // messages and a timer of window B keep running, and B's timer answers the
 // box, which hands control back to A and then to the outer loop.
