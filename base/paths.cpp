@@ -72,6 +72,10 @@ std::u16string expand_path(const std::u16string& path) {
       case 7: result = f.start_menu; break;
       case 8: result = f.program_files; break;
     }
+    // A special folder that cannot be found leaves nothing to build on: the
+    // path is unknown as a whole rather than one at the top of the file
+    // system.
+    if (i >= 3 && result.empty()) return result;
     rest = kMacros[i].size();
     break;
   }

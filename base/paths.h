@@ -7,6 +7,7 @@ namespace os {
 // Turns a file name written with an optional leading path macro
 // ("%app_path%/skins/default/default.skin") into a native path. Both "/" and
 // "\" become the native separator "/". Only a macro at the very start counts.
+// A special folder that cannot be found makes the whole path the empty text.
 std::u16string expand_path(const std::u16string& path);
 
 // The special folders are read once at start-up; a test that changes them

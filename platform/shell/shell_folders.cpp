@@ -23,20 +23,27 @@ std::string strip_trailing_separator(std::string path) {
   return path;
 }
 
-std::string home() { return env("HOME"); }
+// Only an absolute folder is the user's own: a relative one would depend on
+// wherever the program happened to be started.
+std::string absolute(std::string path) { return !path.empty() && path[0] == '/' ? path : std::string(); }
 
+std::string home() { return absolute(env("HOME")); }
+
+// A folder below a base folder; empty when the base is not known, so that an
+// unknown folder never turns into one at the top of the file system.
+std::string below(const std::string& base, const char* name) { return base.empty() ? base : base + "/" + name; }
+
+// Empty when neither the variable nor a home folder says where it is.
 std::string xdg(const char* var, const char* fallback_below_home) {
-  std::string v = env(var);
-  if (!v.empty() && v[0] == '/') return v;
-  const std::string h = home();
-  return h.empty() ? std::string() : h + "/" + fallback_below_home;
+  if (std::string v = absolute(env(var)); !v.empty()) return v;
+  return below(home(), fallback_below_home);
 }
 
 // `xdg-user-dir DOCUMENTS` reads user-dirs.dirs; reading the file ourselves
 // avoids starting a process during start-up.
 std::string documents_folder() {
   const std::string config = xdg("XDG_CONFIG_HOME", ".config");
-  if (FILE* f = std::fopen((config + "/user-dirs.dirs").c_str(), "r")) {
+  if (FILE* f = config.empty() ? nullptr : std::fopen((config + "/user-dirs.dirs").c_str(), "r")) {
     char line[4096];
     std::string found;
     while (std::fgets(line, sizeof line, f)) {
@@ -47,14 +54,13 @@ std::string documents_folder() {
       const auto end = s.find('"');
       if (end == std::string::npos) continue;
       s = s.substr(0, end);
-      if (s.rfind("$HOME", 0) == 0) s = home() + s.substr(5);
+      if (s.rfind("$HOME", 0) == 0) s = home().empty() ? std::string() : home() + s.substr(5);
       if (!s.empty() && s[0] == '/') found = s;
     }
     std::fclose(f);
     if (!found.empty()) return found;
   }
-  const std::string h = home();
-  return h.empty() ? std::string() : h + "/Documents";
+  return below(home(), "Documents");
 }
 
 std::string parent_folder(const std::string& path) {
@@ -93,9 +99,9 @@ std::u16string special_folder(SpecialFolder folder) {
   switch (folder) {
     case SpecialFolder::my_documents: path = documents_folder(); break;
     case SpecialFolder::windows: path = "/usr/bin"; break;
-    case SpecialFolder::startup: path = xdg("XDG_CONFIG_HOME", ".config") + "/autostart"; break;
+    case SpecialFolder::startup: path = below(xdg("XDG_CONFIG_HOME", ".config"), "autostart"); break;
     case SpecialFolder::programs:
-    case SpecialFolder::start_menu: path = xdg("XDG_DATA_HOME", ".local/share") + "/applications"; break;
+    case SpecialFolder::start_menu: path = below(xdg("XDG_DATA_HOME", ".local/share"), "applications"); break;
     case SpecialFolder::program_files: path = parent_folder(parent_folder(real_program_file_name())); break;
   }
   return from_utf8(strip_trailing_separator(path));

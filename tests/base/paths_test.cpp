@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <map>
+#include <optional>
+#include <string>
+
 #include "platform/shell/shell_folders.h"
 #include "platform/text/utf.h"
 #include "tests/support/test_environment.h"
@@ -56,6 +60,50 @@ TEST(ExpandPath, FolderWithoutValueIsEmpty) {
   reload_special_folders();
   EXPECT_EQ(expand_path(u"%my_documents%/n"), u"/elsewhere/docs/n");
   EXPECT_EQ(expand_path(u"%windows%"), u"/usr/bin");
+}
+
+// Sets or clears environment variables for one test and puts them back.
+class EnvironmentForTest {
+ public:
+  void set(const char* name, const char* value) {
+    if (!saved_.count(name)) {
+      const char* old = std::getenv(name);
+      saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
+    }
+    value ? ::setenv(name, value, 1) : ::unsetenv(name);
+  }
+  ~EnvironmentForTest() {
+    for (const auto& [name, value] : saved_) value ? ::setenv(name.c_str(), value->c_str(), 1) : ::unsetenv(name.c_str());
+    reload_special_folders();
+  }
+
+ private:
+  std::map<std::string, std::optional<std::string>> saved_;
+};
+
+// Without a home folder, the folders that live below it cannot be found: they
+// and every path built on them are the empty text, never "/autostart" or a
+// file at the top of the file system. A relative home counts as none.
+TEST(ExpandPath, FoldersBelowAMissingHomeAreUnknown) {
+  EnvironmentForTest env;
+  for (const char* name : {"SONALIN_FOLDER_MY_DOCUMENTS", "SONALIN_FOLDER_STARTUP", "SONALIN_FOLDER_PROGRAMS",
+                           "SONALIN_FOLDER_START_MENU", "XDG_DATA_HOME"})
+    env.set(name, nullptr);
+  env.set("XDG_CONFIG_HOME", "relative/config");
+  for (const char* home : {static_cast<const char*>(nullptr), "", "relative/home"}) {
+    env.set("HOME", home);
+    reload_special_folders();
+    for (auto folder : {platform::SpecialFolder::my_documents, platform::SpecialFolder::startup,
+                        platform::SpecialFolder::programs, platform::SpecialFolder::start_menu})
+      EXPECT_EQ(platform::special_folder(folder), u"") << (home ? home : "unset");
+    for (const char16_t* path : {u"%startup%/Sonalin Auto.lnk", u"%programs%/Sonalin.lnk", u"%my_documents%/My Sonalin"})
+      EXPECT_EQ(expand_path(path), u"") << platform::to_utf8(path);
+  }
+  // The data folder alone is enough for the menu folders.
+  env.set("XDG_DATA_HOME", (sonalin_test::sandbox() + "/data").c_str());
+  reload_special_folders();
+  EXPECT_EQ(expand_path(u"%programs%/Sonalin.lnk"), sandbox() + u"/data/applications/Sonalin.lnk");
+  EXPECT_EQ(expand_path(u"%startup%"), u"");
 }
 
 }  // namespace
