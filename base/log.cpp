@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/registry_path.h"
+#include "platform/registry/registry_store.h"
 
 namespace os {
 
@@ -80,13 +81,9 @@ liba::TextOStreamEmpty<char16_t>& empty_sink() {
 
 bool matches(const Sink* sink, bool on) { return sink && (sink->file_log != nullptr) == on; }
 
-}  // namespace
-
-liba::TextOStream<char16_t>& get_log() {
-  uint32_t value = 0;
-  registry_read_dword(u"HKEY_CURRENT_USER\\Software\\Tarn", u"Log", value);
-  const bool on = value != 0;
-
+// The sink for the switch's state, replacing the current one when the state
+// changed.
+liba::TextOStream<char16_t>& sink_for(bool on) {
   const Sink* sink = g_sink.load(std::memory_order_acquire);
   if (matches(sink, on)) return *sink->stream;
 
@@ -104,6 +101,19 @@ liba::TextOStream<char16_t>& get_log() {
   g_sink.store(fresh.get(), std::memory_order_release);
   retired().sinks.push_back(std::move(fresh));
   return *g_sink.load(std::memory_order_acquire)->stream;
+}
+
+}  // namespace
+
+liba::TextOStream<char16_t>& get_log() {
+  uint32_t value = 0;
+  registry_read_dword(u"HKEY_CURRENT_USER\\Software\\Tarn", u"Log", value);
+  const bool on = value != 0;
+  liba::TextOStream<char16_t>& sink = sink_for(on);
+  // What the registry store had to tell waits until there is a log to read.
+  if (on)
+    for (const auto& line : platform::registry::take_store_notices()) sink << line;
+  return sink;
 }
 
 }  // namespace os

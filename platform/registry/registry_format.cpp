@@ -3,6 +3,7 @@
 #include <unicode/uchar.h>
 
 #include <charconv>
+#include <utility>
 
 #include "platform/text/utf.h"
 
@@ -18,20 +19,14 @@ constexpr std::pair<Root, std::string_view> kRootNames[] = {
     {Root::current_user, "HKEY_CURRENT_USER"},
 };
 
-std::string_view root_name(Root root) {
-  for (const auto& [r, name] : kRootNames)
-    if (r == root) return name;
-  return {};
-}
-
 std::optional<Root> root_of(std::string_view name) {
   for (const auto& [r, n] : kRootNames)
     if (n == name) return r;
   return std::nullopt;
 }
 
-// Fields are separated by single blanks; inside a field blanks, line ends,
-// tabs and backslashes are escaped, and the empty field is written "\e".
+// Fields are separated by blanks; inside a field blanks, line ends, tabs and
+// backslashes are escaped, and the empty field is written "\e".
 std::string escape(std::u16string_view text) {
   if (text.empty()) return "\\e";
   std::string out;
@@ -74,14 +69,20 @@ bool unescape(std::string_view field, std::u16string& out) {
   return utf8_to_utf16(raw, out);
 }
 
+// The writer puts one blank between fields and never one at the end of a
+// line; a hand-edited file may have more, and CRLF line ends.
+std::string_view trim_end(std::string_view line) {
+  while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.remove_suffix(1);
+  return line;
+}
+
 std::vector<std::string_view> split_fields(std::string_view line) {
   std::vector<std::string_view> fields;
-  size_t start = 0;
-  for (;;) {
+  size_t start = line.find_first_not_of(' ');
+  while (start != std::string_view::npos) {
     const size_t blank = line.find(' ', start);
     fields.push_back(line.substr(start, blank == std::string_view::npos ? blank : blank - start));
-    if (blank == std::string_view::npos) break;
-    start = blank + 1;
+    start = line.find_first_not_of(' ', blank);
   }
   return fields;
 }
@@ -99,15 +100,6 @@ std::vector<std::u16string> split_subkey(std::u16string_view subkey) {
   return names;
 }
 
-std::u16string make_id(Root root, const std::vector<std::u16string>& names) {
-  std::u16string id(1, static_cast<char16_t>(u'0' + static_cast<int>(root)));
-  for (const auto& n : names) {
-    id += u'\\';
-    id += fold_case(n);
-  }
-  return id;
-}
-
 }  // namespace
 
 std::u16string fold_case(std::u16string_view text) {
@@ -117,162 +109,230 @@ std::u16string fold_case(std::u16string_view text) {
   return out;
 }
 
+bool valid_key_name(std::u16string_view name) {
+  return !name.empty() && name.size() <= kMaxNameLength && name.find(u'\\') == std::u16string_view::npos;
+}
+
+bool valid_value_name(std::u16string_view name) { return name.size() <= kMaxNameLength; }
+
 KeyPath::KeyPath(Root r, std::u16string_view subkey) : KeyPath(r, split_subkey(subkey)) {}
 
-KeyPath::KeyPath(Root r, std::vector<std::u16string> n) : root(r), names(std::move(n)), id(make_id(root, names)) {}
+KeyPath::KeyPath(Root r, std::vector<std::u16string> n) : root(r), names(std::move(n)) {
+  valid = names.size() <= kMaxDepth;
+  for (size_t i = 0; valid && i < names.size(); ++i) valid = valid_key_name(names[i]);
+  if (!valid) return;
+  folded.reserve(names.size());
+  for (const auto& name : names) folded.push_back(fold_case(name));
+}
 
-bool Store::has_key(const KeyPath& key) const { return key.names.empty() || keys_.count(key.id) != 0; }
+const Store::Key* Store::find(const KeyPath& key) const {
+  if (!key.valid) return nullptr;
+  const Key* k = &roots_[static_cast<size_t>(key.root)];
+  for (const auto& f : key.folded) {
+    const auto child = k->children.find(f);
+    if (child == k->children.end()) return nullptr;
+    k = child->second.get();
+  }
+  return k;
+}
+
+Store::Key* Store::find(const KeyPath& key) { return const_cast<Key*>(std::as_const(*this).find(key)); }
+
+Store::Key& Store::make(const KeyPath& key, bool& added) {
+  Key* k = &roots_[static_cast<size_t>(key.root)];
+  for (size_t i = 0; i < key.folded.size(); ++i) {
+    auto& child = k->children[key.folded[i]];
+    if (!child) {
+      child = std::make_unique<Key>();
+      child->name = key.names[i];
+      added = true;
+    }
+    k = child.get();
+  }
+  return *k;
+}
+
+bool Store::has_key(const KeyPath& key) const { return find(key) != nullptr; }
 
 bool Store::add_key(const KeyPath& key) {
   bool added = false;
-  // Values may sit on a root itself, so a root is a key of its own too. The
-  // ids of the parents grow step by step rather than being folded anew for
-  // each, which kept deep keys from loading in cubic time.
-  std::u16string id = make_id(key.root, {});
-  std::vector<std::u16string> names;
-  auto ensure = [&] {
-    if (keys_.count(id)) return;
-    keys_.emplace(id, Key{key.root, names, {}});
-    added = true;
-  };
-  ensure();
-  for (const auto& n : key.names) {
-    names.push_back(n);
-    id += u'\\';
-    id += fold_case(n);
-    ensure();
-  }
+  if (key.valid) make(key, added);
   return added;
 }
 
 bool Store::delete_key(const KeyPath& key) {
-  if (key.names.empty()) return false;
-  auto it = keys_.find(key.id);
-  if (it == keys_.end()) return false;
-  const std::u16string below = key.id + u'\\';
-  it = keys_.erase(it);
-  while (it != keys_.end() && it->first.compare(0, below.size(), below) == 0) it = keys_.erase(it);
-  return true;
+  if (!key.valid || key.names.empty()) return false;
+  KeyPath parent(key.root, std::vector<std::u16string>(key.names.begin(), key.names.end() - 1));
+  Key* p = find(parent);
+  // The whole subtree goes with the key, whatever names sort near it.
+  return p && p->children.erase(key.folded.back()) != 0;
 }
 
 std::optional<Value> Store::value(const KeyPath& key, std::u16string_view name) const {
-  const auto it = keys_.find(key.id);
-  if (it == keys_.end()) return std::nullopt;
-  const std::u16string folded = fold_case(name);
-  for (const auto& v : it->second.values)
-    if (v.folded == folded) return v.value;
-  return std::nullopt;
+  const Key* k = find(key);
+  if (!k) return std::nullopt;
+  const auto v = k->values.find(fold_case(name));
+  if (v == k->values.end()) return std::nullopt;
+  return v->second.value;
 }
 
-void Store::set_value(const KeyPath& key, std::u16string_view name, const Value& value) {
-  add_key(key);
-  auto& values = keys_.at(key.id).values;
-  std::u16string folded = fold_case(name);
-  for (auto& v : values) {
-    if (v.folded == folded) {
-      v.value = value;
-      return;
-    }
-  }
-  values.push_back(NamedValue{std::u16string(name), std::move(folded), value});
+namespace {
+
+// A value set again keeps the case its name was first written with.
+template <typename Values>
+void put(Values& values, std::u16string_view name, const Value& value) {
+  auto [it, inserted] = values.try_emplace(fold_case(name));
+  if (inserted) it->second.name = name;
+  it->second.value = value;
+}
+
+}  // namespace
+
+bool Store::set_value(const KeyPath& key, std::u16string_view name, const Value& value) {
+  if (!key.valid || !valid_value_name(name)) return false;
+  bool added = false;
+  put(make(key, added).values, name, value);
+  return true;
 }
 
 bool Store::delete_value(const KeyPath& key, std::u16string_view name) {
-  const auto it = keys_.find(key.id);
-  if (it == keys_.end()) return false;
-  auto& values = it->second.values;
-  const std::u16string folded = fold_case(name);
-  for (auto v = values.begin(); v != values.end(); ++v) {
-    if (v->folded == folded) {
-      values.erase(v);
-      return true;
-    }
-  }
-  return false;
+  Key* k = find(key);
+  return k && k->values.erase(fold_case(name)) != 0;
 }
 
 std::vector<std::u16string> Store::subkeys(const KeyPath& key) const {
   std::vector<std::u16string> out;
-  if (!has_key(key)) return out;
-  const std::u16string below = key.id + u'\\';
-  for (auto it = keys_.lower_bound(below); it != keys_.end() && it->first.compare(0, below.size(), below) == 0; ++it)
-    if (it->second.names.size() == key.names.size() + 1) out.push_back(it->second.names.back());
+  if (const Key* k = find(key))
+    for (const auto& [folded, child] : k->children) out.push_back(child->name);
   return out;
 }
 
-ParseResult parse_store(std::string_view text, Store& store) {
+// Reads the file line by line. A line that is not understood is carried:
+// kept with the key it stands under, and a value line is attached only to
+// the key line right above it, never to an earlier key when that line was
+// not understood.
+class StoreParser {
+ public:
+  explicit StoreParser(Store& store) : store_(store), carry_(&store.preamble_) {}
+
+  void line(std::string_view line) {
+    const auto fields = split_fields(line);
+    if (fields[0] == "key") {
+      key_line(fields, line);
+    } else if (!value_line(fields)) {
+      carry_->emplace_back(line);
+      ++result.carried_lines;
+    }
+  }
+
   ParseResult result;
-  std::optional<KeyPath> current;
+
+ private:
+  void key_line(const std::vector<std::string_view>& fields, std::string_view line) {
+    const auto root = fields.size() >= 2 ? root_of(fields[1]) : std::nullopt;
+    std::vector<std::u16string> names;
+    bool ok = root && fields.size() - 2 <= kMaxDepth;
+    for (size_t i = 2; ok && i < fields.size(); ++i) {
+      names.emplace_back();
+      ok = unescape(fields[i], names.back()) && valid_key_name(names.back());
+    }
+    if (!ok) {
+      current_ = nullptr;
+      carry_ = &store_.orphans_;
+      carry_->emplace_back(line);
+      ++result.carried_lines;
+      return;
+    }
+    bool added = false;
+    current_ = &store_.make(KeyPath(*root, std::move(names)), added);
+    carry_ = &current_->unparsed;
+    if (added) ++result.keys;
+  }
+
+  bool value_line(const std::vector<std::string_view>& fields) {
+    if (!current_ || fields.size() != 3 || (fields[0] != "dword" && fields[0] != "text")) return false;
+    std::u16string name;
+    if (!unescape(fields[1], name) || !valid_value_name(name)) return false;
+    Value value;
+    if (fields[0] == "dword") {
+      const auto f = fields[2];
+      const auto [ptr, ec] = std::from_chars(f.data(), f.data() + f.size(), value.dword);
+      if (ec != std::errc() || ptr != f.data() + f.size()) return false;
+      value.type = Type::dword;
+    } else if (!unescape(fields[2], value.text)) {
+      return false;
+    }
+    put(current_->values, name, value);
+    ++result.values;
+    return true;
+  }
+
+  Store& store_;
+  Store::Key* current_ = nullptr;     // where value lines go
+  std::vector<std::string>* carry_;  // where lines not understood go
+};
+
+ParseResult parse_store(std::string_view text, Store& store) {
+  StoreParser parser(store);
   size_t start = 0;
   bool first = true;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
-    const std::string_view line = text.substr(start, end - start);
+    const std::string_view line = trim_end(text.substr(start, end - start));
     start = end + 1;
-    if (first) {
-      first = false;
-      if (line == kHeader) continue;
-    }
-    if (line.empty()) continue;
-    const auto fields = split_fields(line);
-    bool ok = false;
-    if (fields[0] == "key" && fields.size() >= 2) {
-      const auto root = root_of(fields[1]);
-      std::vector<std::u16string> names;
-      ok = root.has_value();
-      for (size_t i = 2; ok && i < fields.size(); ++i) {
-        std::u16string name;
-        ok = unescape(fields[i], name) && !name.empty() && name.find(u'\\') == std::u16string::npos;
-        names.push_back(std::move(name));
-      }
-      if (ok) {
-        current.emplace(*root, std::move(names));
-        if (store.add_key(*current)) ++result.keys;
-      }
-    } else if ((fields[0] == "dword" || fields[0] == "text") && fields.size() == 3 && current) {
-      std::u16string name;
-      Value value;
-      if (unescape(fields[1], name)) {
-        if (fields[0] == "dword") {
-          const auto f = fields[2];
-          const auto [ptr, ec] = std::from_chars(f.data(), f.data() + f.size(), value.dword);
-          ok = ec == std::errc() && ptr == f.data() + f.size();
-          value.type = Type::dword;
-        } else {
-          ok = unescape(fields[2], value.text);
-          value.type = Type::text;
-        }
-      }
-      if (ok) {
-        store.set_value(*current, name, value);
-        ++result.values;
-      }
-    }
-    if (!ok) ++result.skipped_lines;
+    if (std::exchange(first, false) && line == kHeader) continue;
+    if (!line.empty()) parser.line(line);
   }
-  return result;
+  return parser.result;
 }
+
+namespace {
+
+void append_lines(const std::vector<std::string>& lines, std::string& out) {
+  for (const auto& line : lines) {
+    out += line;
+    out += '\n';
+  }
+}
+
+// Writes a key line only where the file needs one: for a key with values or
+// carried lines, or a key without subkeys. A parent is implied by the lines
+// of the keys below it, so a deep key costs one line, not one per level.
+void format_key(const Store::Key& key, bool is_root, std::string& path, std::string& out) {
+  if (!key.values.empty() || !key.unparsed.empty() || (!is_root && key.children.empty())) {
+    out += path;
+    out += '\n';
+    for (const auto& [folded, v] : key.values) {
+      if (v.value.type == Type::dword) {
+        out += "dword " + escape(v.name) + ' ' + std::to_string(v.value.dword) + '\n';
+      } else {
+        out += "text " + escape(v.name) + ' ' + escape(v.value.text) + '\n';
+      }
+    }
+    append_lines(key.unparsed, out);
+  }
+  for (const auto& [folded, child] : key.children) {
+    const size_t length = path.size();
+    path += ' ';
+    path += escape(child->name);
+    format_key(*child, false, path, out);
+    path.resize(length);
+  }
+}
+
+}  // namespace
 
 std::string format_store(const Store& store) {
   std::string out(kHeader);
   out += '\n';
-  for (const auto& [id, key] : store.keys_) {
-    out += "key ";
-    out += root_name(key.root);
-    for (const auto& n : key.names) {
-      out += ' ';
-      out += escape(n);
-    }
-    out += '\n';
-    for (const auto& [name, folded, value] : key.values) {
-      if (value.type == Type::dword) {
-        out += "dword " + escape(name) + ' ' + std::to_string(value.dword) + '\n';
-      } else {
-        out += "text " + escape(name) + ' ' + escape(value.text) + '\n';
-      }
-    }
+  append_lines(store.preamble_, out);
+  for (const auto& [root, name] : kRootNames) {
+    std::string path = "key " + std::string(name);
+    format_key(store.roots_[static_cast<size_t>(root)], true, path, out);
   }
+  // Each begins with its key line, so the lines under it stay unattached.
+  append_lines(store.orphans_, out);
   return out;
 }
 

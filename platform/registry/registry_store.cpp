@@ -7,10 +7,13 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
-#include <map>
-#include <ostream>
+#include <cstring>
+#include <deque>
 #include <mutex>
+#include <optional>
+#include <ostream>
 
 #include "platform/registry/registry_format.h"
 #include "platform/text/utf.h"
@@ -21,26 +24,56 @@ namespace {
 std::mutex g_lock;  // guards everything below within this process
 std::string g_path_override;
 
+// What identifies one version of the file: a rename gives a new inode, an
+// edit in place a new size or time.
+struct FileStamp {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  struct timespec mtime {};
+  bool operator==(const FileStamp& o) const {
+    return device == o.device && inode == o.inode && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
+           mtime.tv_nsec == o.mtime.tv_nsec;
+  }
+};
+
+FileStamp stamp_of(const struct stat& st) { return FileStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim}; }
+
 struct Cached {
   bool loaded = false;
-  struct timespec mtime {};
-  off_t size = 0;
-  ino_t inode = 0;
+  std::string path;                // empty: the store lives in memory
+  std::optional<FileStamp> stamp;  // none: there was no file
   Store store;
 };
 Cached g_cache;
 
+// Notices for the log, the latest kept until the log takes them.
+constexpr size_t kNoticesKept = 16;
+std::deque<std::u16string> g_notices;
+std::atomic<bool> g_notices_waiting{false};
+bool g_told_unreadable = false;
+std::pair<std::string, size_t> g_told_carried;
+
+void notice(const std::string& line) {
+  if (g_notices.size() == kNoticesKept) g_notices.pop_front();
+  g_notices.push_back(from_utf8(line + "\n"));
+  g_notices_waiting.store(true, std::memory_order_release);
+}
+
+// Also on standard error: with the store unusable, the log switch that
+// lives in it may never be turned on.
+void warn(const std::string& line) {
+  notice(line);
+  std::fprintf(stderr, "sonalin: %s\n", line.c_str());
+}
+
+// Only an absolute folder is the user's own; without one there is no place
+// for the file, and a folder that others share is never used instead.
 std::string default_path() {
   if (const char* p = std::getenv("SONALIN_REGISTRY"); p && *p) return p;
-  std::string config;
-  if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x == '/') {
-    config = x;
-  } else if (const char* h = std::getenv("HOME"); h && *h) {
-    config = std::string(h) + "/.config";
-  } else {
-    config = "/tmp";
-  }
-  return config + "/sonalin/registry";
+  if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x == '/') return std::string(x) + "/sonalin/registry";
+  if (const char* h = std::getenv("HOME"); h && *h == '/') return std::string(h) + "/.config/sonalin/registry";
+  return {};
 }
 
 std::string current_path() { return g_path_override.empty() ? default_path() : g_path_override; }
@@ -54,41 +87,66 @@ bool make_folders(const std::string& file) {
   return true;
 }
 
-bool read_file(const std::string& path, std::string& out) {
-  out.clear();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT;
+// Reads and parses the file. No file is an empty store; a file that cannot
+// be read answers why, and the store is then not to be trusted.
+std::string read_store(const std::string& path, Store& store, std::optional<FileStamp>& stamp) {
+  store = Store();
+  stamp.reset();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return errno == ENOENT ? std::string() : std::strerror(errno);
+  struct stat st {};
+  std::string error;
+  if (::fstat(fd, &st) != 0)
+    error = std::strerror(errno);
+  else if (!S_ISREG(st.st_mode))
+    error = "not a regular file";
+  std::string text;
   char buf[65536];
-  for (;;) {
+  while (error.empty()) {
     const ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ::close(fd);
-      return false;
-    }
-    if (n == 0) break;
-    out.append(buf, static_cast<size_t>(n));
+    if (n < 0) error = std::strerror(errno);
+    if (n <= 0) break;
+    text.append(buf, static_cast<size_t>(n));
   }
   ::close(fd);
-  return true;
+  if (!error.empty()) {
+    if (!g_told_unreadable) warn("registry store " + path + " cannot be read (" + error + "); it is left as it is and changes are refused");
+    g_told_unreadable = true;
+    return error;
+  }
+  g_told_unreadable = false;
+  stamp = stamp_of(st);
+  const ParseResult parsed = parse_store(text, store);
+  if (parsed.carried_lines && g_told_carried != std::pair(path, parsed.carried_lines)) {
+    notice("registry store " + path + ": lines not understood, kept as they are: " +
+           std::to_string(parsed.carried_lines));
+  }
+  g_told_carried = {path, parsed.carried_lines};
+  return {};
 }
 
-// The store as it is on disk now; re-parsed only when the file changed.
-const Store& current_store() {
-  const std::string path = current_path();
+bool cache_is_current(const std::string& path) {
+  if (!g_cache.loaded || g_cache.path != path) return false;
+  if (path.empty()) return true;
   struct stat st {};
-  const bool exists = ::stat(path.c_str(), &st) == 0;
-  if (g_cache.loaded && exists && st.st_ino == g_cache.inode && st.st_size == g_cache.size &&
-      st.st_mtim.tv_sec == g_cache.mtime.tv_sec && st.st_mtim.tv_nsec == g_cache.mtime.tv_nsec)
-    return g_cache.store;
-  if (g_cache.loaded && !exists && g_cache.inode == 0) return g_cache.store;
-  std::string text;
-  g_cache.store = Store();
-  if (exists && read_file(path, text)) parse_store(text, g_cache.store);
-  g_cache.loaded = true;
-  g_cache.inode = exists ? st.st_ino : 0;
-  g_cache.size = exists ? st.st_size : 0;
-  g_cache.mtime = exists ? st.st_mtim : timespec{};
+  if (::stat(path.c_str(), &st) != 0) return errno == ENOENT && !g_cache.stamp;
+  return g_cache.stamp && *g_cache.stamp == stamp_of(st);
+}
+
+// The store as it is on disk now; re-read only when the file changed. A
+// file that cannot be read reads as empty and is tried again next time.
+Store& current_store() {
+  const std::string path = current_path();
+  if (cache_is_current(path)) return g_cache.store;
+  g_cache = Cached();
+  g_cache.path = path;
+  if (path.empty()) {
+    warn("no private folder for the registry store (HOME is not set): it is kept in memory for this run");
+    g_cache.loaded = true;
+  } else {
+    g_cache.loaded = read_store(path, g_cache.store, g_cache.stamp).empty();
+  }
   return g_cache.store;
 }
 
@@ -105,8 +163,15 @@ bool write_all(int fd, const std::string& text) {
 
 bool replace_file(const std::string& path, const std::string& text) {
   static std::atomic<unsigned> counter{0};
-  const std::string temp = path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  // A name left by a dead process with the same id is passed over, never
+  // opened through.
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+    temp = path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && errno != EEXIST) return false;
+  }
   if (fd < 0) return false;
   const bool ok = write_all(fd, text) && ::fsync(fd) == 0;
   ::close(fd);
@@ -125,36 +190,42 @@ bool replace_file(const std::string& path, const std::string& text) {
 
 // Applies a change to the newest store on disk under the cross-process lock.
 // The change answers whether anything changed; an unchanged store is not
-// rewritten.
+// rewritten, and a store that could not be read is never written.
 template <typename Change>
 bool modify(Change&& change) {
   const std::string path = current_path();
+  if (path.empty()) {
+    change(current_store());
+    return true;
+  }
   if (!make_folders(path)) return false;
   const std::string lock_path = path + ".lock";
-  const int lock_fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  const int lock_fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (lock_fd < 0) return false;
   int r;
   do {
     r = ::flock(lock_fd, LOCK_EX);
   } while (r != 0 && errno == EINTR);
   bool ok = false;
-  if (r == 0) {
-    g_cache.loaded = false;
-    Store store = current_store();
-    if (!change(store)) {
-      ok = true;
-    } else if (replace_file(path, format_store(store))) {
-      ok = true;
-      g_cache.loaded = false;
-    }
-    ::flock(lock_fd, LOCK_UN);
+  Store store;
+  std::optional<FileStamp> stamp;
+  if (r == 0 && read_store(path, store, stamp).empty()) {
+    const bool changed = change(store);
+    ok = !changed || replace_file(path, format_store(store));
+    struct stat st {};
+    if (changed && ok) stamp = ::stat(path.c_str(), &st) == 0 ? std::optional(stamp_of(st)) : std::nullopt;
+    // What was read or written under the lock is the newest store.
+    g_cache = Cached();
+    if (ok && (!changed || stamp)) g_cache = Cached{true, path, stamp, std::move(store)};
   }
+  if (r == 0) ::flock(lock_fd, LOCK_UN);
   ::close(lock_fd);
   return ok;
 }
 
 // The store is only rewritten when the key is really missing.
 bool ensure_key(const KeyPath& key) {
+  if (!key.valid) return false;
   return current_store().has_key(key) || modify([&](Store& s) { return s.add_key(key); });
 }
 
@@ -201,12 +272,9 @@ std::optional<Value> open_and_query(Root root, std::u16string_view subkey, std::
 bool set_value(Root root, std::u16string_view subkey, std::u16string_view name, const Value& value) {
   std::lock_guard<std::mutex> lock(g_lock);
   const KeyPath key(root, subkey);
+  if (!key.valid || !valid_value_name(name)) return false;
   if (current_store().value(key, name) == value) return true;
-  return modify([&](Store& s) {
-    s.add_key(key);
-    s.set_value(key, name, value);
-    return true;
-  });
+  return modify([&](Store& s) { return s.set_value(key, name, value); });
 }
 
 bool delete_value(Root root, std::u16string_view subkey, std::u16string_view name) {
@@ -235,6 +303,15 @@ void PrintTo(const Value& value, std::ostream* out) {
     *out << "dword " << value.dword;
   else
     *out << "text \"" << to_utf8(value.text) << "\"";
+}
+
+std::vector<std::u16string> take_store_notices() {
+  if (!g_notices_waiting.load(std::memory_order_acquire)) return {};
+  std::lock_guard<std::mutex> lock(g_lock);
+  std::vector<std::u16string> out(g_notices.begin(), g_notices.end());
+  g_notices.clear();
+  g_notices_waiting.store(false, std::memory_order_release);
+  return out;
 }
 
 ParseResult parse_store_for_test(std::string_view text) {

@@ -10,12 +10,18 @@
 namespace platform::registry {
 
 // A hierarchical store of keys with typed values, kept in one text file
-// ($SONALIN_REGISTRY, else $XDG_CONFIG_HOME/sonalin/registry). Every change
-// re-reads the file under an exclusive lock, applies itself and replaces the
-// file through a temporary file and a rename, so two processes never lose each
-// other's writes and a crash mid-write leaves the previous store intact. Key
-// and value names compare without regard to case and keep the case they were
-// created with.
+// ($SONALIN_REGISTRY, else $XDG_CONFIG_HOME/sonalin/registry, else
+// ~/.config/sonalin/registry). Every change re-reads the file under an
+// exclusive lock, applies itself and replaces the file through a temporary
+// file and a rename, so two processes never lose each other's writes and a
+// crash mid-write leaves the previous store intact. Key and value names
+// compare without regard to case and keep the case they were created with.
+//
+// Nothing in the file is lost by a change: lines the loader does not
+// understand are written back as they were. A file that exists but cannot be
+// read reads as empty and refuses every change, so it is never replaced.
+// Without a private folder for the file (no home folder) the store lives in
+// memory for the run; it is never put in a folder that others share.
 
 enum class Root { classes_root, local_machine, users, current_user };
 
@@ -35,6 +41,11 @@ struct Value {
 void PrintTo(const Value& value, std::ostream* out);
 
 // The subkey is a "\"-separated path below the root; empty means the root.
+// As on the handheld, a key or value name has at most 255 characters and a
+// key at most 512 levels below its root; longer names and deeper keys are
+// refused.
+inline constexpr size_t kMaxNameLength = 255;
+inline constexpr size_t kMaxDepth = 512;
 
 // Opens the key, creating it and its parents when missing. False only when a
 // missing key could not be stored.
@@ -55,17 +66,22 @@ bool delete_key(Root root, std::u16string_view subkey);
 // the key does not exist.
 std::vector<std::u16string> subkeys(Root root, std::u16string_view subkey);
 
-// Where the store lives. Tests point it at a file of their own; an empty path
-// restores the default.
+// Where the store lives; empty while it lives in memory. Tests point it at a
+// file of their own; an empty path restores the default.
 std::string store_path();
 void set_store_path(const std::string& path);
 
+// Lines for the diagnostic log about the store's file (lines it did not
+// understand, a file it cannot read, no folder for it), oldest first, each
+// ending in a line feed. The latest are kept until taken.
+std::vector<std::u16string> take_store_notices();
+
 // The parse used when the file is loaded, exposed for tests and fuzzing. Lines
-// that cannot be understood are skipped and counted.
+// that cannot be understood are carried through and counted.
 struct ParseResult {
   size_t keys = 0;
   size_t values = 0;
-  size_t skipped_lines = 0;
+  size_t carried_lines = 0;
 };
 ParseResult parse_store_for_test(std::string_view text);
 

@@ -75,6 +75,7 @@ TEST(TextOStream, KeyCodeNames) {
 }
 
 TEST(Log, SwitchTurnsTheFileOnAndOff) {
+  reg::take_store_notices();
   std::remove(log_path().c_str());
   set_switch(0);
   get_log() << u"not written\n";
@@ -115,6 +116,28 @@ TEST(Log, ATextSwitchLeavesLoggingOffAndTheKeyIsCreated) {
   ASSERT_TRUE(registry_write_text(u"HKEY_CURRENT_USER\\Software\\Tarn", u"Log", u"1"));
   get_log() << u"not logged\n";
   EXPECT_EQ(sonalin_test::read_file(log_path()), "");
+}
+
+// What the registry store had to tell while the log was off is written once
+// the log is on, and only once.
+TEST(Log, StoreNoticesWaitForTheLog) {
+  set_switch(0);
+  get_log();
+  reg::take_store_notices();
+  const std::string store = reg::store_path();
+  const std::string before = sonalin_test::read_file(store);
+  sonalin_test::write_file(store, before + "text Bad \\q\n");
+  get_log() << u"off\n";  // reads the store again
+  set_switch(1);
+  get_log() << u"on\n";
+  get_log() << u"again\n";
+  const std::string notice = utf16le(u"lines not understood, kept as they are: 1\n");
+  const std::string bytes = sonalin_test::read_file(log_path());
+  EXPECT_NE(bytes.find(notice + utf16le(u"on\nagain\n")), std::string::npos);
+  EXPECT_EQ(bytes.find(notice), bytes.rfind(notice));
+  sonalin_test::write_file(store, before);
+  set_switch(0);
+  get_log();
 }
 
 // Writers on several threads while the switch flips: every write lands whole

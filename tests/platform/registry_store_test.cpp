@@ -1,10 +1,14 @@
 #include "platform/registry/registry_store.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "tests/support/test_environment.h"
@@ -59,7 +63,7 @@ TEST_F(RegistryStore, TextsSurviveTheFileWhateverTheyHold) {
     const std::u16string name = u"n " + std::u16string(1, char16_t(u'0' + i++));
     EXPECT_EQ(query_value(Root::local_machine, u"odd key\\with space", name), Value::of_text(t));
   }
-  EXPECT_EQ(parse_store_for_test(sonalin_test::read_file(path_)).skipped_lines, 0u);
+  EXPECT_EQ(parse_store_for_test(sonalin_test::read_file(path_)).carried_lines, 0u);
 }
 
 TEST_F(RegistryStore, ValuesOnARootItself) {
@@ -75,28 +79,163 @@ TEST_F(RegistryStore, ValuesOnARootItself) {
 TEST_F(RegistryStore, DeletingKeysAndValues) {
   ASSERT_TRUE(set_value(Root::local_machine, u"A\\B\\C", u"v", Value::of_text(u"x")));
   ASSERT_TRUE(set_value(Root::local_machine, u"A\\BB", u"v", Value::of_text(u"y")));
+  // Siblings whose names sort between a key and its children.
+  ASSERT_TRUE(set_value(Root::local_machine, u"A\\B Bar", u"v", Value::of_text(u"z")));
+  ASSERT_TRUE(create_key(Root::local_machine, u"A\\B!"));
   EXPECT_TRUE(delete_value(Root::local_machine, u"A\\B\\C", u"v"));
   EXPECT_FALSE(delete_value(Root::local_machine, u"A\\B\\C", u"v"));
   EXPECT_TRUE(delete_key(Root::local_machine, u"A\\B"));
   EXPECT_FALSE(key_exists(Root::local_machine, u"A\\B\\C"));
-  EXPECT_TRUE(key_exists(Root::local_machine, u"A\\BB"));
   EXPECT_FALSE(delete_key(Root::local_machine, u"A\\B"));
+  set_store_path(path_);  // and after a fresh load
+  EXPECT_FALSE(key_exists(Root::local_machine, u"A\\B"));
+  EXPECT_FALSE(key_exists(Root::local_machine, u"A\\B\\C"));
+  EXPECT_EQ(subkeys(Root::local_machine, u"A"), (std::vector<std::u16string>{u"B Bar", u"B!", u"BB"}));
+  EXPECT_EQ(query_value(Root::local_machine, u"A\\B Bar", u"v"), Value::of_text(u"z"));
 }
 
-TEST_F(RegistryStore, MalformedLinesAreSkipped) {
-  sonalin_test::write_file(path_,
-                           "sonalin-registry 1\n"
-                           "dword Orphan 1\n"
-                           "key HKEY_NOWHERE X\n"
-                           "key HKEY_CURRENT_USER Software Tarn\n"
-                           "dword Log notanumber\n"
-                           "dword Flicker 1\n"
-                           "text Bad \\q\n"
-                           "garbage\n");
+// A file written by hand or by another program. What the loader does not
+// understand is never attached to the wrong key, and no change written
+// afterwards loses it.
+TEST_F(RegistryStore, LinesNotUnderstoodAreKeptAndNeverAttachedElsewhere) {
+  const std::string not_understood[] = {
+      "dword Orphan 1",                          // before any key
+      "text Latin1 caf\xE9",                     // a text that is not UTF-8
+      "text Bad \\q",                            // an escape the loader does not know
+      "dword Big 4294967296",                    // out of range
+      "key HKEY_NOWHERE Software Tarn Log",      // a root that does not exist
+      "dword Taken 7",                           //   its value
+      "key HKCU Software Other",                 // a root written short
+      "text Taken other",                        //   its value
+      "key HKEY_CURRENT_USER Software Caf\xE9",  // a name that is not UTF-8
+      "dword Taken 8",                           //   its value
+  };
+  const std::string file = "sonalin-registry 1\r\n" + not_understood[0] +
+                           "\r\n"
+                           "key HKEY_CURRENT_USER Software Tarn Log\r\n"
+                           "dword Flicker 1 \r\n" +  // CRLF and a trailing blank, read as meant
+                           not_understood[1] + "\r\n" + not_understood[2] + "\n" + not_understood[3] +
+                           "\n"
+                           "text  Spaced   out\n" +  // more blanks than the writer puts
+                           not_understood[4] + "\n" + not_understood[5] + "\n" + not_understood[6] + "\n" +
+                           not_understood[7] + "\n" + not_understood[8] + "\n" + not_understood[9] + "\n";
+  sonalin_test::write_file(path_, file);
   set_store_path(path_);
-  EXPECT_EQ(query_value(Root::current_user, u"Software\\Tarn", u"Flicker"), Value::of_dword(1));
-  EXPECT_EQ(query_value(Root::current_user, u"Software\\Tarn", u"Log"), std::nullopt);
-  EXPECT_EQ(parse_store_for_test(sonalin_test::read_file(path_)).skipped_lines, 5u);
+  take_store_notices();
+  const std::u16string tarn_log = u"Software\\Tarn\\Log";
+  EXPECT_EQ(query_value(Root::current_user, tarn_log, u"Flicker"), Value::of_dword(1));
+  EXPECT_EQ(query_value(Root::current_user, tarn_log, u"Spaced"), Value::of_text(u"out"));
+  EXPECT_EQ(query_value(Root::current_user, tarn_log, u"Taken"), std::nullopt);
+  EXPECT_EQ(query_value(Root::current_user, tarn_log, u"Big"), std::nullopt);
+  EXPECT_EQ(subkeys(Root::current_user, u"Software"), (std::vector<std::u16string>{u"Tarn"}));
+  EXPECT_EQ(parse_store_for_test(file).carried_lines, std::size(not_understood));
+  const auto notices = take_store_notices();
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(notices[0].find(u"lines not understood, kept as they are: 10\n"), std::u16string::npos);
+
+  ASSERT_TRUE(set_value(Root::current_user, u"Software\\Tarn", u"Other", Value::of_dword(2)));
+  const std::string saved = sonalin_test::read_file(path_);
+  for (const auto& line : not_understood) EXPECT_NE(saved.find(line + "\n"), std::string::npos) << line;
+  set_store_path(path_);
+  EXPECT_EQ(query_value(Root::current_user, tarn_log, u"Flicker"), Value::of_dword(1));
+  EXPECT_EQ(query_value(Root::current_user, tarn_log, u"Taken"), std::nullopt);
+  EXPECT_EQ(query_value(Root::current_user, u"Software\\Tarn", u"Taken"), std::nullopt);
+  EXPECT_EQ(parse_store_for_test(saved).carried_lines, std::size(not_understood));
+
+  // Deleting the key they stood under deletes them with it; the others stay.
+  ASSERT_TRUE(delete_key(Root::current_user, tarn_log));
+  const std::string after = sonalin_test::read_file(path_);
+  EXPECT_EQ(after.find(not_understood[1]), std::string::npos);
+  EXPECT_NE(after.find(not_understood[6] + "\n" + not_understood[7] + "\n"), std::string::npos);
+}
+
+// A file that is there but cannot be read is never replaced: it reads as
+// empty and every change is refused. (As root, the store is used by a
+// child that has given up root's right to read every file.)
+TEST_F(RegistryStore, AStoreThatCannotBeReadIsNeverReplaced) {
+  char folder[] = "/tmp/sonalin-unreadable-XXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr);
+  const std::string path = std::string(folder) + "/registry";
+  const std::string kept = "sonalin-registry 1\nkey HKEY_CURRENT_USER Software Tarn\ndword Log 1\n";
+  sonalin_test::write_file(path, kept);
+  ::chmod(path.c_str(), 0);
+  const uid_t nobody = 65534;
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(folder, nobody, nobody), 0);
+  }
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0))
+      ::_exit(2);
+    set_store_path(path);
+    const bool wrong = query_value(Root::current_user, u"Software\\Tarn", u"Log") ||
+                       set_value(Root::current_user, u"Software\\Tarn", u"Log", Value::of_dword(0)) ||
+                       create_key(Root::current_user, u"Software\\Other");
+    ::_exit(wrong ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  ::chmod(path.c_str(), 0600);
+  EXPECT_EQ(sonalin_test::read_file(path), kept);
+  std::filesystem::remove_all(folder);
+}
+
+// Without a home folder there is no private place for the file: the store
+// lives in memory for the run and the log is told, rather than putting it
+// in a folder that other users share.
+TEST_F(RegistryStore, WithoutAPrivateFolderTheStoreLivesInMemory) {
+  const std::string saved_home = std::getenv("HOME"), saved_config = std::getenv("XDG_CONFIG_HOME"),
+                    saved_registry = std::getenv("SONALIN_REGISTRY");
+  ::unsetenv("HOME");
+  ::setenv("XDG_CONFIG_HOME", "relative", 1);
+  ::unsetenv("SONALIN_REGISTRY");
+  set_store_path("");
+  take_store_notices();
+  EXPECT_EQ(store_path(), "");
+  EXPECT_TRUE(set_value(Root::current_user, u"Software\\Tarn", u"Log", Value::of_dword(1)));
+  EXPECT_EQ(query_value(Root::current_user, u"Software\\Tarn", u"Log"), Value::of_dword(1));
+  EXPECT_TRUE(delete_key(Root::current_user, u"Software\\Tarn"));
+  const auto notices = take_store_notices();
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(notices[0].find(u"kept in memory"), std::u16string::npos);
+  ::setenv("HOME", saved_home.c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", saved_config.c_str(), 1);
+  ::setenv("SONALIN_REGISTRY", saved_registry.c_str(), 1);
+}
+
+// As on the handheld: names of up to 255 characters and keys up to 512
+// levels deep; beyond that refused, and such a key line in a file is kept as
+// it is. A deep key costs one line, not one per level.
+TEST_F(RegistryStore, NameAndDepthLimits) {
+  const std::u16string longest(255, u'n');
+  ASSERT_TRUE(set_value(Root::current_user, longest, longest, Value::of_dword(1)));
+  EXPECT_FALSE(set_value(Root::current_user, longest + u"n", u"v", Value::of_dword(1)));
+  EXPECT_FALSE(set_value(Root::current_user, u"Short", longest + u"n", Value::of_dword(1)));
+  EXPECT_FALSE(create_key(Root::current_user, longest + u"n"));
+  EXPECT_FALSE(key_exists(Root::current_user, u"Short"));
+
+  std::u16string deepest;
+  for (size_t i = 0; i < kMaxDepth; ++i) deepest += u"k\\";
+  ASSERT_TRUE(create_key(Root::users, deepest));
+  EXPECT_FALSE(create_key(Root::users, deepest + u"k"));
+  EXPECT_FALSE(set_value(Root::users, deepest + u"k", u"v", Value::of_dword(1)));
+
+  std::string deep = "key HKEY_CLASSES_ROOT";
+  for (size_t i = 0; i < kMaxDepth; ++i) deep += " d";
+  const std::string too_deep = deep + " d";
+  const std::string file = "sonalin-registry 1\n" + deep + "\n" + too_deep + "\ndword v 1\n";
+  sonalin_test::write_file(path_, file);
+  set_store_path(path_);
+  EXPECT_TRUE(key_exists(Root::classes_root, u"d\\d\\d"));
+  ASSERT_TRUE(set_value(Root::current_user, u"Software\\Tarn", u"Log", Value::of_dword(0)));
+  const std::string saved = sonalin_test::read_file(path_);
+  EXPECT_NE(saved.find(too_deep + "\ndword v 1\n"), std::string::npos);
+  EXPECT_LT(saved.size(), 2 * file.size());
+  set_store_path(path_);
+  EXPECT_EQ(query_value(Root::classes_root, std::u16string(deep.begin() + 22, deep.end()), u"v"), std::nullopt);
 }
 
 // Two processes writing at once must both find their values afterwards.
@@ -137,7 +276,7 @@ TEST_F(RegistryStore, AProcessKilledWhileSavingLeavesTheStoreWhole) {
     ::waitpid(child, nullptr, 0);
     set_store_path(path_);
     const ParseResult parsed = parse_store_for_test(sonalin_test::read_file(path_));
-    EXPECT_EQ(parsed.skipped_lines, 0u);
+    EXPECT_EQ(parsed.carried_lines, 0u);
     EXPECT_EQ(query_value(Root::current_user, u"Software\\Keep", u"before"), Value::of_text(u"kept"));
     // The lock of the killed process is gone with it.
     EXPECT_TRUE(set_value(Root::current_user, u"Software\\After", u"round", Value::of_dword(round)));
