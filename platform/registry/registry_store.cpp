@@ -44,6 +44,7 @@ struct Cached {
   std::string path;                // empty: the store lives in memory
   std::optional<FileStamp> stamp;  // none: there was no file
   Store store;
+  bool unreadable = false;  // the file is there but could not be read
 };
 Cached g_cache;
 
@@ -111,7 +112,8 @@ std::string read_store(const std::string& path, Store& store, std::optional<File
   }
   ::close(fd);
   if (!error.empty()) {
-    if (!g_told_unreadable) warn("registry store " + path + " cannot be read (" + error + "); it is left as it is and changes are refused");
+    if (!g_told_unreadable)
+      warn("registry store " + path + " cannot be read (" + error + "); it is left as it is and changes are refused");
     g_told_unreadable = true;
     return error;
   }
@@ -146,6 +148,7 @@ Store& current_store() {
     g_cache.loaded = true;
   } else {
     g_cache.loaded = read_store(path, g_cache.store, g_cache.stamp).empty();
+    g_cache.unreadable = !g_cache.loaded;
   }
   return g_cache.store;
 }
@@ -223,10 +226,12 @@ bool modify(Change&& change) {
   return ok;
 }
 
-// The store is only rewritten when the key is really missing.
+// The store is only rewritten when the key is really missing, and not tried
+// at all while the file cannot be read: trace statements come here.
 bool ensure_key(const KeyPath& key) {
   if (!key.valid) return false;
-  return current_store().has_key(key) || modify([&](Store& s) { return s.add_key(key); });
+  if (current_store().has_key(key)) return true;
+  return !g_cache.unreadable && modify([&](Store& s) { return s.add_key(key); });
 }
 
 }  // namespace

@@ -73,7 +73,8 @@ class EnvironmentForTest {
     value ? ::setenv(name, value, 1) : ::unsetenv(name);
   }
   ~EnvironmentForTest() {
-    for (const auto& [name, value] : saved_) value ? ::setenv(name.c_str(), value->c_str(), 1) : ::unsetenv(name.c_str());
+    for (const auto& [name, value] : saved_)
+      value ? ::setenv(name.c_str(), value->c_str(), 1) : ::unsetenv(name.c_str());
     reload_special_folders();
   }
 
@@ -96,7 +97,8 @@ TEST(ExpandPath, FoldersBelowAMissingHomeAreUnknown) {
     for (auto folder : {platform::SpecialFolder::my_documents, platform::SpecialFolder::startup,
                         platform::SpecialFolder::programs, platform::SpecialFolder::start_menu})
       EXPECT_EQ(platform::special_folder(folder), u"") << (home ? home : "unset");
-    for (const char16_t* path : {u"%startup%/Sonalin Auto.lnk", u"%programs%/Sonalin.lnk", u"%my_documents%/My Sonalin"})
+    for (const char16_t* path :
+         {u"%startup%/Sonalin Auto.lnk", u"%programs%/Sonalin.lnk", u"%my_documents%/My Sonalin"})
       EXPECT_EQ(expand_path(path), u"") << platform::to_utf8(path);
   }
   // The data folder alone is enough for the menu folders.
