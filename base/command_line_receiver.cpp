@@ -38,9 +38,11 @@ void CommandLineReceiver::on_command_line(const std::u16string&) { bring_form_fo
 
 namespace {
 
-platform::Window first_owned_by(platform::Window owner) {
-  for (platform::Window w : platform::thread_windows(platform::window_thread_id(owner)))
-    if (!platform::get_parent(w) && platform::get_owner(w) == owner) return w;
+// The window a modal form shows over its owner is the front-most visible one
+// it owns; hidden windows it keeps for later do not count.
+platform::Window front_owned_by(platform::Window owner) {
+  for (platform::Window w : platform::thread_top_level_windows_front_first(platform::window_thread_id(owner)))
+    if (platform::get_owner(w) == owner && platform::is_window_visible(w)) return w;
   return {};
 }
 
@@ -51,7 +53,7 @@ void bring_form_forward(platform::Window form) {
   // Each step goes one owned window further; the chain is finite because
   // handles are never reused and an owner exists before what it owns.
   while (window && !platform::is_window_enabled(window)) {
-    const platform::Window next = first_owned_by(window);
+    const platform::Window next = front_owned_by(window);
     if (!next) break;
     window = next;
   }

@@ -37,8 +37,8 @@ class CommandLineReceiver {
 };
 
 // Makes the form the foreground window, or, while it is disabled because a
-// modal window is open over it, the enabled window at the top of the chain
-// of windows owned by it.
+// modal window is open over it, the first enabled window met by going from
+// each window to the front-most visible window it owns.
 void bring_form_forward(platform::Window form);
 
 }  // namespace os

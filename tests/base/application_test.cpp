@@ -192,7 +192,10 @@ TEST(CommandLineReceiver, BringsTheFormOrTheModalWindowOverItForward) {
   pump();
   EXPECT_EQ(platform::get_foreground_window(), main);
 
-  // A modal chain: main owns a disabled dialog, which owns an enabled one.
+  // A modal chain: main owns a disabled dialog, which owns an enabled one. A
+  // hidden window main owns, made before them, is not the one over it.
+  const Window hidden = make_window(u"SomethingElse", main);
+  platform::show_window(hidden, platform::Show::hide);
   const Window dialog = make_window(u"SomethingElse", main);
   const Window inner = make_window(u"SomethingElse", dialog);
   platform::enable_window(main, false);
@@ -202,11 +205,16 @@ TEST(CommandLineReceiver, BringsTheFormOrTheModalWindowOverItForward) {
   pump();
   EXPECT_EQ(platform::get_foreground_window(), inner);
 
+  // Of two visible owned windows the front-most wins, whichever came first.
   platform::enable_window(dialog, true);
-  platform::set_foreground_window(other);
-  send_text(main, u"");
-  pump();
-  EXPECT_EQ(platform::get_foreground_window(), dialog);
+  const Window later = make_window(u"SomethingElse", main);
+  for (const Window front : {dialog, later}) {
+    platform::set_foreground_window(front);
+    platform::set_foreground_window(other);
+    send_text(main, u"");
+    pump();
+    EXPECT_EQ(platform::get_foreground_window(), front);
+  }
   g_form = nullptr;
   platform::destroy_window(main);
   platform::destroy_window(other);
