@@ -4,7 +4,10 @@
 
 #include "base/active_scheduler.h"
 #include "base/fatal_error.h"
+#include "base/locks.h"
 #include "base/log.h"
+#include "platform/ipc/runtime_folder.h"
+#include "platform/text/utf.h"
 #include "platform/window/tick_count.h"
 
 namespace os {
@@ -17,6 +20,21 @@ constexpr char16_t kClassPrefix[] = u"RirezarClass_";
 constexpr char16_t kDialogClass[] = u"#32770";
 // Titles are read back into a buffer of 260 characters with its terminator.
 constexpr size_t kMaxTitle = 259;
+
+// Between two searches for a running instance that did not answer.
+constexpr unsigned kSearchRetryMs = 50;
+
+// Without the instance lock or published windows a later start could not
+// find this one and would run beside it; not starting is the lesser harm.
+[[noreturn]] void refuse_unguarded_start(const std::u16string& name) {
+  const std::string folder = platform::ipc::runtime_folder_location();
+  const std::u16string where =
+      folder.empty() ? u"no folder for it is known (neither XDG_RUNTIME_DIR nor HOME is set)"
+                     : u"the folder \"" + platform::from_utf8(folder) +
+                           u"\" must be a folder of this user that nobody else may enter";
+  fatal_error(u"Application::show_running_instance_open_bracket",
+              name + u" cannot make sure that it runs only once: " + where + u".");
+}
 
 void log_step(int step) {
   liba::TextOStream<char16_t>& log = get_log();
@@ -57,18 +75,30 @@ bool Application::show_running_instance_open_bracket(const std::u16string& comma
   auto mutex = std::make_unique<platform::ipc::NamedMutex>();
   if (!mutex->open(window_class_name_)) {
     get_log() << u"Application::show_running_instance_open_bracket mutex==0\n";
-    return false;
+    refuse_unguarded_start(name_);
   }
+  // A process whose windows later starts cannot find would run beside them.
+  if (!publisher_.running() && !publisher_.start()) refuse_unguarded_start(name_);
   // Every start of either program queues here until the holder has a window
   // that can receive the hand-over, or has started the recorder.
   mutex->wait();
   instance_mutex_ = std::move(mutex);
 
   command_line_ = command_line;
-  found_ = false;
-  for (const platform::ipc::DirectoryWindow& window : platform::ipc::list_top_level_windows())
-    if (!EnumProc(window)) break;
-  return found_;
+  for (bool waiting = false;; waiting = true) {
+    found_ = false;
+    answered_ = true;
+    bool listed = true;
+    for (const platform::ipc::DirectoryWindow& window : platform::ipc::list_top_level_windows(&listed))
+      if (!EnumProc(window)) break;
+    if (found_) return true;
+    if (listed && answered_) return false;
+    // A process that lives did not answer; it may be the running instance,
+    // busy or stalled. Taking silence for absence would make this start a
+    // second instance, so it asks again until that process answers or ends.
+    if (!waiting) get_log() << u"Application::show_running_instance_open_bracket waiting\n";
+    liba::sleep_ms(kSearchRetryMs);
+  }
 }
 
 void Application::release_instance() {
@@ -78,23 +108,40 @@ void Application::release_instance() {
 }
 
 bool Application::EnumProc(const platform::ipc::DirectoryWindow& window) {
+  using platform::ipc::Delivery;
   const platform::ipc::WindowInfo& info = window.info;
   if (info.has_parent) return true;
   if (info.class_name == window_class_name_) {
     get_log() << u"Application::EnumProc window found\n";
-    const platform::CopyData data{0, static_cast<uint32_t>(command_line_.size() * sizeof(char16_t)),
-                                  command_line_.data()};
-    // A window whose process ended since the listing takes nothing; the
-    // search goes on rather than dropping the command.
-    if (!platform::ipc::send_copy_data(window, 0, data)) return true;
-    found_ = true;
-    return false;
+    uint32_t size = static_cast<uint32_t>(command_line_.size() * sizeof(char16_t));
+    if (command_line_.size() > platform::ipc::kMaxCopyDataSize / sizeof(char16_t)) {
+      // More than any window takes: the running instance only comes forward.
+      get_log() << u"Application::EnumProc command line too long\n";
+      size = 0;
+    }
+    const platform::CopyData data{0, size, command_line_.data()};
+    return handled(platform::ipc::send_copy_data(window, 0, data));
   }
   if (info.class_name == kDialogClass && info.title.substr(0, kMaxTitle) == name_) {
     get_log() << u"Application::EnumProc window found 2\n";
-    if (!platform::ipc::bring_to_foreground(window)) return true;
-    found_ = true;
-    return false;
+    return handled(platform::ipc::bring_to_foreground(window));
+  }
+  return true;
+}
+
+bool Application::handled(platform::ipc::Delivery delivery) {
+  switch (delivery) {
+    case platform::ipc::Delivery::done:
+      found_ = true;
+      return false;
+    case platform::ipc::Delivery::unanswered:
+      // Its process lives: the search must be made again.
+      answered_ = false;
+      return true;
+    case platform::ipc::Delivery::gone:
+      // A window whose process ended since the listing takes nothing; the
+      // search goes on rather than dropping the command.
+      break;
   }
   return true;
 }

@@ -39,7 +39,10 @@ class Application : liba::Nocopy {
   // running instance. True when one was found and given the command line (or
   // its message box was brought forward): the caller must end. False when
   // this process is the only one; it then holds the mutex until the
-  // instance is released.
+  // instance is released. A running instance that is busy is waited for as
+  // long as its process lives. When the mutex or this process's windows
+  // cannot be offered to other starts, the process ends with a message
+  // rather than run unguarded.
   bool show_running_instance_open_bracket(const std::u16string& command_line, const std::u16string& name);
 
   // Lets the next start go ahead; does nothing when the mutex is not held.
@@ -55,6 +58,10 @@ class Application : liba::Nocopy {
   CActiveScheduler& active_scheduler() { return *scheduler_; }
 
  private:
+  // Notes what became of the message for a window found; false stops the
+  // search.
+  bool handled(platform::ipc::Delivery delivery);
+
   Instance instance_;
   [[maybe_unused]] ComGuard com_;
   std::unique_ptr<platform::ipc::NamedMutex> instance_mutex_;  // null when none is held
@@ -62,6 +69,8 @@ class Application : liba::Nocopy {
   std::u16string name_;
   std::unique_ptr<CActiveScheduler> scheduler_;
   bool found_ = false;
+  // Cleared when a window's process lived but did not take the message.
+  bool answered_ = true;
   std::u16string command_line_;
   // Makes this process's windows findable by later starts.
   platform::ipc::WindowPublisher publisher_;

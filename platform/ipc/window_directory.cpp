@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstring>
 #include <mutex>
+#include <system_error>
 
 #include "platform/ipc/peer_check.h"
 #include "platform/ipc/runtime_folder.h"
@@ -31,11 +32,17 @@ namespace {
 constexpr char16_t kHookClass[] = u"SonalinWindowPublisher";
 constexpr uint32_t kHookForeground = WM_USER + 0x3F00;
 
-// A listing answers from the socket's own thread at once; a hand-over waits
-// for the receiving program's message loop, which may be busy for a while.
+// A listing is answered at once by the publisher's own threads, so a short
+// wait for it is enough; a connection gets as long to be accepted and to
+// bring its request. A message for a window waits for the receiving
+// program's message loop, however busy, for as long as that program lives.
 constexpr int kListTimeoutMs = 2000;
-constexpr int kDeliverTimeoutMs = 30000;
 constexpr int kRequestTimeoutMs = 2000;
+constexpr int kConnectTimeoutMs = 2000;
+constexpr int kNoTimeout = -1;
+// More connections at once than any start of the programs makes; beyond
+// them a connection is closed unanswered and its sender asks again.
+constexpr size_t kMaxConnections = 64;
 
 std::mutex g_publisher_lock;
 const WindowPublisher* g_publisher = nullptr;
@@ -43,13 +50,21 @@ ThreadId g_publisher_thread = 0;
 
 using Clock = std::chrono::steady_clock;
 
+// No deadline: the time point that stands for waiting without limit.
+constexpr Clock::time_point kNever = Clock::time_point::max();
+
+Clock::time_point deadline_in(int timeout_ms) {
+  return timeout_ms < 0 ? kNever : Clock::now() + std::chrono::milliseconds(timeout_ms);
+}
+
 int remaining_ms(Clock::time_point deadline) {
+  if (deadline == kNever) return -1;
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
   return left > 0 ? static_cast<int>(left) : 0;
 }
 
-// Reads exactly n bytes before the deadline; gives up early when the wake
-// descriptor becomes readable.
+// Reads exactly n bytes before the deadline; gives up early when the peer
+// closes or the wake descriptor becomes readable.
 bool read_exact(int fd, char* out, size_t n, Clock::time_point deadline, int wake_fd = -1) {
   size_t done = 0;
   while (done < n) {
@@ -87,14 +102,30 @@ bool make_address(const std::string& path, sockaddr_un& address) {
 
 bool process_alive(pid_t process) { return ::kill(process, 0) == 0 || errno == EPERM; }
 
-// A connection to a process's window socket, or -1. A socket nobody listens
-// on any more belongs to a process that died without withdrawing it.
-int connect_to(const std::string& folder, pid_t process) {
+// How far a request to another process got.
+enum class Reach { answered, gone, unanswered };
+
+// A failure on the way counts against the process only once it has ended:
+// a living one may still be the program that is looked for.
+Reach failed_reach(pid_t process) { return process_alive(process) ? Reach::unanswered : Reach::gone; }
+
+// A connection to a process's window socket, or -1 with the reason. A
+// socket nobody listens on belongs to no running publisher: a publisher
+// only shows its socket once it listens and withdraws it before it stops.
+int connect_to(const std::string& folder, pid_t process, Reach& reach) {
   const std::string path = socket_path_of(folder, process);
   sockaddr_un address;
+  reach = Reach::gone;
   if (!make_address(path, address)) return -1;
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return -1;
+  if (fd < 0) {
+    reach = Reach::unanswered;
+    return -1;
+  }
+  // Bounds the wait for a place in a full queue of connections, and for
+  // sending to a process that reads nothing.
+  const timeval limit{kConnectTimeoutMs / 1000, (kConnectTimeoutMs % 1000) * 1000};
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
   int r;
   do {
     r = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
@@ -102,7 +133,13 @@ int connect_to(const std::string& folder, pid_t process) {
   if (r != 0) {
     const int error = errno;
     ::close(fd);
-    if (error == ECONNREFUSED && !process_alive(process)) ::unlink(path.c_str());
+    if (error == ECONNREFUSED || error == ENOENT) {
+      // The process id may live on in a new process that is about to put
+      // its own socket there; only a dead one's leftovers are removed.
+      if (error == ECONNREFUSED && !process_alive(process)) ::unlink(path.c_str());
+      return -1;
+    }
+    reach = failed_reach(process);
     return -1;
   }
   // The folder is ours alone, but a listener of another user is never
@@ -114,12 +151,15 @@ int connect_to(const std::string& folder, pid_t process) {
   return fd;
 }
 
-bool transact(pid_t process, const Request& request, Reply& reply, int timeout_ms) {
+// Sends the request and waits up to timeout_ms (kNoTimeout: as long as the
+// connection stands) for the whole reply.
+Reach transact(pid_t process, const Request& request, Reply& reply, int timeout_ms) {
   const std::string folder = runtime_folder();
-  if (folder.empty()) return false;
-  const int fd = connect_to(folder, process);
-  if (fd < 0) return false;
-  const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  if (folder.empty()) return Reach::gone;
+  Reach reach;
+  const int fd = connect_to(folder, process, reach);
+  if (fd < 0) return reach;
+  const auto deadline = deadline_in(timeout_ms);
   std::string header(kReplyHeaderSize, '\0');
   uint32_t size = 0;
   bool ok = write_all(fd, encode_request(request)) && read_exact(fd, header.data(), header.size(), deadline) &&
@@ -129,7 +169,14 @@ bool transact(pid_t process, const Request& request, Reply& reply, int timeout_m
     ok = read_exact(fd, reply.payload.data(), size, deadline);
   }
   ::close(fd);
-  return ok;
+  return ok ? Reach::answered : failed_reach(process);
+}
+
+// A delivery's answer: the window's process said whether it had the window.
+Delivery delivery_of(Reach reach, const Reply& reply) {
+  if (reach == Reach::unanswered) return Delivery::unanswered;
+  if (reach == Reach::gone || reply.status != Status::ok) return Delivery::gone;
+  return Delivery::done;
 }
 
 bool is_top_level(Window window) { return !get_parent(window); }
@@ -181,8 +228,9 @@ std::string socket_path_of(const std::string& folder, pid_t process) {
   return folder + "/" + std::to_string(process) + ".sock";
 }
 
-std::vector<DirectoryWindow> list_top_level_windows() {
+std::vector<DirectoryWindow> list_top_level_windows(bool* complete) {
   std::vector<DirectoryWindow> out;
+  if (complete) *complete = true;
   const pid_t self = ::getpid();
   for (WindowInfo& info : describe_windows(local_ui_thread())) out.push_back({self, std::move(info)});
   const std::string folder = runtime_folder();
@@ -192,23 +240,25 @@ std::vector<DirectoryWindow> list_top_level_windows() {
     request.operation = Operation::list_windows;
     Reply reply;
     std::vector<WindowInfo> windows;
-    if (!transact(process, request, reply, kListTimeoutMs) || reply.status != Status::ok ||
-        !decode_window_list(reply.payload, windows))
-      continue;
-    for (WindowInfo& info : windows) out.push_back({process, std::move(info)});
+    const Reach reach = transact(process, request, reply, kListTimeoutMs);
+    if (reach == Reach::answered && reply.status == Status::ok && decode_window_list(reply.payload, windows)) {
+      for (WindowInfo& info : windows) out.push_back({process, std::move(info)});
+    } else if (reach != Reach::gone && complete) {
+      *complete = false;
+    }
   }
   return out;
 }
 
-bool send_copy_data(const DirectoryWindow& window, WParam wparam, const CopyData& data, LResult* result) {
+Delivery send_copy_data(const DirectoryWindow& window, WParam wparam, const CopyData& data, LResult* result) {
   if (window.process == ::getpid()) {
     const Window target{window.info.window};
-    if (!is_window(target)) return false;
+    if (!is_window(target)) return Delivery::gone;
     const LResult r = send_message(target, WM_COPYDATA, wparam, reinterpret_cast<LParam>(&data));
     if (result) *result = r;
-    return true;
+    return Delivery::done;
   }
-  if (data.size > kMaxRequestPayload || (data.size && !data.bytes)) return false;
+  if (data.size > kMaxCopyDataSize || (data.size && !data.bytes)) return Delivery::gone;
   Request request;
   request.operation = Operation::copy_data;
   request.window = window.info.window;
@@ -216,19 +266,20 @@ bool send_copy_data(const DirectoryWindow& window, WParam wparam, const CopyData
   request.data = data.data;
   request.payload.assign(static_cast<const char*>(data.bytes), data.size);
   Reply reply;
-  if (!transact(window.process, request, reply, kDeliverTimeoutMs) || reply.status != Status::ok) return false;
-  if (result) *result = static_cast<LResult>(reply.result);
-  return true;
+  const Delivery delivery = delivery_of(transact(window.process, request, reply, kNoTimeout), reply);
+  if (delivery == Delivery::done && result) *result = static_cast<LResult>(reply.result);
+  return delivery;
 }
 
-bool bring_to_foreground(const DirectoryWindow& window) {
-  if (window.process == ::getpid()) return set_foreground_window(Window{window.info.window});
+Delivery bring_to_foreground(const DirectoryWindow& window) {
+  if (window.process == ::getpid())
+    return set_foreground_window(Window{window.info.window}) ? Delivery::done : Delivery::gone;
   Request request;
   request.operation = Operation::set_foreground;
   request.window = window.info.window;
   Reply reply;
-  return transact(window.process, request, reply, kDeliverTimeoutMs) && reply.status == Status::ok &&
-         reply.result != 0;
+  const Delivery delivery = delivery_of(transact(window.process, request, reply, kNoTimeout), reply);
+  return delivery == Delivery::done && reply.result == 0 ? Delivery::gone : delivery;
 }
 
 WindowPublisher::~WindowPublisher() { stop(); }
@@ -318,10 +369,41 @@ void WindowPublisher::serve() {
     if (!(fds[0].revents & POLLIN)) continue;
     const int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) continue;
-    if (peer_is_same_user(fd)) answer(fd);
-    ::close(fd);
+    end_finished_connections();
+    if (!peer_is_same_user(fd) || connections_.size() >= kMaxConnections) {
+      ::close(fd);
+      continue;
+    }
+    Connection& connection = connections_.emplace_back();
+    try {
+      connection.thread = std::thread([this, fd, &connection] {
+        answer(fd);
+        ::close(fd);
+        connection.done = true;
+      });
+    } catch (const std::system_error&) {
+      // Out of threads: this one connection goes unanswered, and its
+      // sender asks again.
+      connections_.pop_back();
+      ::close(fd);
+    }
   }
+  // The wake descriptor ends every connection still reading its request;
+  // those waiting for the user-interface thread are answered by stop().
+  for (Connection& connection : connections_) connection.thread.join();
+  connections_.clear();
   finished_ = true;
+}
+
+void WindowPublisher::end_finished_connections() {
+  for (auto it = connections_.begin(); it != connections_.end();) {
+    if (!it->done.load()) {
+      ++it;
+      continue;
+    }
+    it->thread.join();
+    it = connections_.erase(it);
+  }
 }
 
 void WindowPublisher::answer(int fd) {

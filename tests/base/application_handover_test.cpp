@@ -1,8 +1,12 @@
 // Two real processes of a small program that guards the single instance as
 // the recorder does (tests/helpers/application_twin.cpp).
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/ipc/runtime_folder.h"
+#include "platform/ipc/window_directory.h"
 #include "tests/support/test_environment.h"
 
 extern char** environ;
@@ -180,6 +186,113 @@ TEST(ApplicationHandover, AHolderKilledOutrightDoesNotBlockLaterStarts) {
   EXPECT_EQ(second_start(folder, {"again"}), 10);
   ASSERT_TRUE(wait_for_line(waiting.report, "got [again]"));
   end_first(waiting, folder);
+}
+
+// True while the process runs and has reported nothing.
+bool still_waiting(const Twin& twin) {
+  return ::waitpid(twin.pid, nullptr, WNOHANG) == 0 && lines_of(twin.report).empty();
+}
+
+// Waits until a connection comes to the listening socket while the start
+// is still waiting; -1 when none comes.
+int accept_while_waiting(int listener, const Twin& twin, int seconds = 30) {
+  const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+  while (Clock::now() < deadline && still_waiting(twin)) {
+    pollfd fd{listener, POLLIN, 0};
+    if (::poll(&fd, 1, 20) == 1) return ::accept(listener, nullptr, nullptr);
+  }
+  return -1;
+}
+
+TEST(ApplicationHandover, ABusyRunningInstanceIsWaitedForAsLongAsItLives) {
+  const std::string folder = sonalin_test::make_temp_folder("twins");
+  const std::string release = folder + "/release";
+  const Twin first = start_twin(folder + "/first", {"--busy-until", release});
+  ASSERT_TRUE(wait_for_line(first.report, "ready"));
+  const Twin second = start_twin(folder + "/second", {"--", "record"});
+  ASSERT_TRUE(wait_for_line(first.report, "copydata 0 12"));
+  // Longer than any patience a start could have had: a start that gave up
+  // would run as a second instance and report "first".
+  const auto until = Clock::now() + std::chrono::seconds(32);
+  while (Clock::now() < until && still_waiting(second)) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(still_waiting(second));
+  sonalin_test::write_file(release, "");
+  EXPECT_EQ(wait_exit(second.pid), 10);
+  EXPECT_EQ(lines_of(second.report), (std::vector<std::string>{"handed over, own windows 0"}));
+  ASSERT_TRUE(wait_for_line(first.report, "got [record]"));
+  end_first(first, folder);
+  int got = 0;
+  for (const std::string& l : lines_of(first.report)) got += l == "got [record]";
+  EXPECT_EQ(got, 1);
+}
+
+TEST(ApplicationHandover, AStartWaitingOnAnInstanceThatDiesTakesOver) {
+  const std::string folder = sonalin_test::make_temp_folder("twins");
+  const Twin first = start_twin(folder + "/first", {"--busy-until", folder + "/never"});
+  ASSERT_TRUE(wait_for_line(first.report, "ready"));
+  const Twin second = start_twin(folder + "/second", {"--", "record"});
+  ASSERT_TRUE(wait_for_line(first.report, "copydata 0 12"));
+  ::kill(first.pid, SIGKILL);
+  ::waitpid(first.pid, nullptr, 0);
+  ASSERT_TRUE(wait_for_line(second.report, "ready"));
+  EXPECT_EQ(second_start(folder, {"again"}), 10);
+  ASSERT_TRUE(wait_for_line(second.report, "got [again]"));
+  end_first(second, folder);
+}
+
+// A process of the user that publishes windows but answers nothing (here a
+// socket the test holds in the name of a sleeping child) might be the
+// running instance: a start keeps asking while it lives and takes over once
+// it has died.
+TEST(ApplicationHandover, ALivingProcessThatDoesNotAnswerIsNotTakenForNone) {
+  const std::string folder = sonalin_test::make_temp_folder("twins");
+  const pid_t silent = ::fork();
+  if (silent == 0) {
+    ::pause();
+    ::_exit(0);
+  }
+  const std::string socket = platform::ipc::socket_path_of(platform::ipc::runtime_folder(), silent);
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  socket.copy(address.sun_path, sizeof address.sun_path - 1);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener, 8), 0);
+
+  const Twin second = start_twin(folder + "/second", {"--", "record"});
+  const int asked = accept_while_waiting(listener, second);
+  ASSERT_GE(asked, 0);
+  // The first question goes unanswered; a start that took that for "none
+  // running" would not ask again.
+  const int asked_again = accept_while_waiting(listener, second);
+  EXPECT_GE(asked_again, 0);
+  EXPECT_TRUE(still_waiting(second));
+
+  // It dies, and with it its socket stops listening.
+  ::kill(silent, SIGKILL);
+  ::waitpid(silent, nullptr, 0);
+  for (int fd : {asked, asked_again, listener}) ::close(fd);
+  ASSERT_TRUE(wait_for_line(second.report, "ready"));
+  end_first(second, folder);
+}
+
+// Without XDG_RUNTIME_DIR both starts still meet, and a folder another user
+// planted in the temporary folder under our name changes nothing.
+TEST(ApplicationHandover, StartsMeetWithoutARuntimeFolder) {
+  const std::string folder = sonalin_test::make_temp_folder("twins");
+  const std::string tmp = sonalin_test::make_temp_folder("tmp");
+  ASSERT_EQ(::symlink(folder.c_str(), (tmp + "/sonalin-" + std::to_string(::geteuid())).c_str()), 0);
+  const std::string state = folder + "/state";
+  sonalin_test::ScopedVariable no_runtime("XDG_RUNTIME_DIR", nullptr);
+  sonalin_test::ScopedVariable tmpdir("TMPDIR", tmp.c_str());
+  sonalin_test::ScopedVariable state_home("XDG_STATE_HOME", state.c_str());
+  const Twin first = start_twin(folder + "/first", {});
+  ASSERT_TRUE(wait_for_line(first.report, "ready"));
+  EXPECT_EQ(second_start(folder, {"record"}), 10);
+  ASSERT_TRUE(wait_for_line(first.report, "got [record]"));
+  end_first(first, folder);
+  struct stat st;
+  EXPECT_EQ(::stat((state + "/sonalin/runtime").c_str(), &st), 0);
 }
 
 }  // namespace

@@ -113,6 +113,20 @@ TEST(Application, SecondInstanceAndLongNameAreFatal) {
             std::string::npos);
 }
 
+TEST(Application, AStartThatCannotBeGuardedEndsWithAMessage) {
+  const std::string runtime = sonalin_test::make_temp_folder("runtime");
+  sonalin_test::write_file(runtime + "/sonalin", "");  // a file where the folder belongs
+  sonalin_test::ScopedVariable variable("XDG_RUNTIME_DIR", runtime.c_str());
+  Application app(0);
+  EndCatcher catcher;
+  testing::internal::CaptureStderr();
+  EXPECT_THROW(app.show_running_instance_open_bracket(u"record", u"Sonalin"), ProcessEnded);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("Sonalin cannot make sure that it runs only once: the folder \"" +
+                                                        runtime + "/sonalin\""),
+            std::string::npos);
+  EXPECT_FALSE(app.holds_instance());
+}
+
 // A form-like window built on the receiver, recording what it handles.
 struct Recorded : CommandLineReceiver {
   std::vector<std::u16string> handled;

@@ -4,7 +4,11 @@
 // start it twice and read what each start wrote to its report file.
 //
 //   application_twin <report> [--hold N] [--box] [--release-on FILE]
-//                    [--never-release] [-- words of the command line...]
+//                    [--never-release] [--busy-until FILE]
+//                    [-- words of the command line...]
+//
+// --busy-until keeps the user-interface thread busy inside the window
+// procedure of a copy-data message until the file exists.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,6 +32,7 @@ int g_report = -1;
 int g_copies = 0;
 platform::Window g_main;
 platform::Window g_box;
+std::string g_busy_until;
 
 void report(const std::string& line) {
   const std::string text = line + "\n";
@@ -45,23 +50,25 @@ class Receiver : public os::CommandLineReceiver {
 
 Receiver g_receiver;
 
+bool exists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
 platform::LResult main_procedure(platform::Window window, uint32_t message, platform::WParam wparam,
                                  platform::LParam lparam) {
   if (message == platform::WM_COPYDATA) {
     const auto* data = reinterpret_cast<const platform::CopyData*>(lparam);
     report("copydata " + std::to_string(data->data) + " " + std::to_string(data->size));
     ++g_copies;
+    while (!g_busy_until.empty() && !exists(g_busy_until))
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   if (message == platform::WM_ACTIVATE && wparam != platform::WA_INACTIVE)
     report(window == g_box ? "active box" : "active main");
   platform::LResult result = 0;
   if (window == g_main && g_receiver.handle_message(message, wparam, lparam, result)) return result;
   return platform::default_window_procedure(window, message, wparam, lparam);
-}
-
-bool exists(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0;
 }
 
 // Handles what other processes send, but leaves posted messages queued.
@@ -96,6 +103,7 @@ int main(int argc, char** argv) {
     else if (arg == "--box") box = true;
     else if (arg == "--release-on" && i + 1 < argc) release_on = argv[++i];
     else if (arg == "--never-release") never_release = true;
+    else if (arg == "--busy-until" && i + 1 < argc) g_busy_until = argv[++i];
     else if (arg == "--") { words = i + 1; break; }
   }
 

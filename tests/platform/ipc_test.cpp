@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -88,9 +89,9 @@ std::string read_line(int fd) {
   return line;
 }
 
-std::vector<DirectoryWindow> windows_of(pid_t process) {
+std::vector<DirectoryWindow> windows_of(pid_t process, bool* complete = nullptr) {
   std::vector<DirectoryWindow> out;
-  for (const DirectoryWindow& w : list_top_level_windows())
+  for (const DirectoryWindow& w : list_top_level_windows(complete))
     if (w.process == process) out.push_back(w);
   return out;
 }
@@ -112,16 +113,51 @@ TEST(IpcFolder, IsPrivateAndRefusesForeignOrLooseFolders) {
   const std::string link = loose + "-link";
   ASSERT_EQ(::symlink(loose.c_str(), link.c_str()), 0);
   EXPECT_FALSE(make_private_folder(link, ::geteuid()));
+}
 
-  // Without a runtime folder the temporary folder takes its place.
-  const std::string saved = std::getenv("XDG_RUNTIME_DIR");
+// Without XDG_RUNTIME_DIR the folder lies in the user's own state folder,
+// never in the shared temporary folder, where another user could make it
+// first; when it is not ours it is refused, never replaced.
+TEST(IpcFolder, WithoutARuntimeFolderTheUsersStateFolderServes) {
+  const std::string home = sonalin_test::make_temp_folder("home");
   const std::string tmp = sonalin_test::make_temp_folder("tmp");
-  ::unsetenv("XDG_RUNTIME_DIR");
-  ::setenv("TMPDIR", tmp.c_str(), 1);
-  const std::string fallback = runtime_folder();
-  ::setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
-  ::unsetenv("TMPDIR");
-  EXPECT_EQ(fallback, tmp + "/sonalin-" + std::to_string(::geteuid()));
+  // What another user may have planted in the temporary folder.
+  ASSERT_EQ(::symlink(home.c_str(), (tmp + "/sonalin-" + std::to_string(::geteuid())).c_str()), 0);
+  sonalin_test::ScopedVariable no_runtime("XDG_RUNTIME_DIR", nullptr);
+  sonalin_test::ScopedVariable tmpdir("TMPDIR", tmp.c_str());
+  sonalin_test::ScopedVariable home_variable("HOME", home.c_str());
+  struct stat st;
+  {
+    sonalin_test::ScopedVariable no_state("XDG_STATE_HOME", nullptr);
+    EXPECT_EQ(runtime_folder(), home + "/.local/state/sonalin/runtime");
+  }
+  const std::string state = home + "/state";
+  sonalin_test::ScopedVariable state_variable("XDG_STATE_HOME", state.c_str());
+  const std::string folder = state + "/sonalin/runtime";
+  EXPECT_EQ(runtime_folder(), folder);
+  EXPECT_EQ(runtime_folder_location(), folder);
+  ASSERT_EQ(::lstat(folder.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  NamedMutex lock;
+  EXPECT_TRUE(lock.open(u"RirezarClass_IpcTest"));
+  lock.close();
+
+  // A link in its place, or a file, is refused and left alone.
+  std::filesystem::remove_all(folder);
+  ASSERT_EQ(::symlink(tmp.c_str(), folder.c_str()), 0);
+  EXPECT_EQ(runtime_folder(), "");
+  EXPECT_EQ(runtime_folder_location(), folder);
+  EXPECT_FALSE(lock.open(u"RirezarClass_IpcTest"));
+  ASSERT_EQ(::unlink(folder.c_str()), 0);
+  sonalin_test::write_file(folder, "");
+  EXPECT_EQ(runtime_folder(), "");
+  ASSERT_EQ(::lstat(folder.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+
+  // Too deep a folder could not hold the sockets' names.
+  const std::string deep = state + "/" + std::string(100, 'd');
+  sonalin_test::ScopedVariable deep_state("XDG_STATE_HOME", deep.c_str());
+  EXPECT_EQ(runtime_folder(), "");
 }
 
 TEST(IpcPeerCheck, OnlyTheSameUserPasses) {
@@ -189,18 +225,19 @@ TEST(IpcWindows, AnotherProcessIsListedReachedAndForgottenWhenItDies) {
 
   const std::string text = "record";
   LResult result = 0;
-  ASSERT_TRUE(send_copy_data(found[0], 0, CopyData{0, static_cast<uint32_t>(text.size()), text.data()}, &result));
+  ASSERT_EQ(send_copy_data(found[0], 0, CopyData{0, static_cast<uint32_t>(text.size()), text.data()}, &result),
+            Delivery::done);
   EXPECT_EQ(result, 77);
   EXPECT_EQ(read_line(report), "0:6:record");
-  ASSERT_TRUE(send_copy_data(found[0], 0, CopyData{5, 0, nullptr}));
+  ASSERT_EQ(send_copy_data(found[0], 0, CopyData{5, 0, nullptr}), Delivery::done);
   EXPECT_EQ(read_line(report), "5:0:");
 
-  EXPECT_TRUE(bring_to_foreground(found[0]));
+  EXPECT_EQ(bring_to_foreground(found[0]), Delivery::done);
   EXPECT_EQ(read_line(report), "active");
 
   DirectoryWindow gone = found[0];
   gone.info.window = 999999;
-  EXPECT_FALSE(send_copy_data(gone, 0, CopyData{0, 6, text.data()}));
+  EXPECT_EQ(send_copy_data(gone, 0, CopyData{0, 6, text.data()}), Delivery::gone);
 
   // A process killed outright leaves its socket behind; the next listing
   // skips and removes it.
@@ -210,9 +247,64 @@ TEST(IpcWindows, AnotherProcessIsListedReachedAndForgottenWhenItDies) {
   ::close(report);
   struct stat st;
   EXPECT_EQ(::stat(socket.c_str(), &st), 0);
-  EXPECT_TRUE(windows_of(child).empty());
+  bool complete = false;
+  EXPECT_TRUE(windows_of(child, &complete).empty());
+  EXPECT_TRUE(complete);  // a dead process has no windows to miss
   EXPECT_NE(::stat(socket.c_str(), &st), 0);
-  EXPECT_FALSE(send_copy_data(found[0], 0, CopyData{0, 6, text.data()}));
+  EXPECT_EQ(send_copy_data(found[0], 0, CopyData{0, 6, text.data()}), Delivery::gone);
+}
+
+int connect_to_socket(const std::string& path) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  path.copy(address.sun_path, sizeof address.sun_path - 1);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+TEST(IpcWindows, StalledConnectionsHoldUpNoOtherAndSilenceIsNotAbsence) {
+  int report;
+  const pid_t child = start_window_process(report);
+  ASSERT_GT(child, 0);
+  ASSERT_EQ(read_line(report), "ready");
+  const std::string socket = socket_path_of(runtime_folder(), child);
+
+  // Connections of our own user that send nothing, or half a request.
+  std::vector<int> stalled;
+  Request request;
+  const std::string half = encode_request(request).substr(0, kRequestHeaderSize / 2);
+  for (int i = 0; i < 8; ++i) {
+    const int fd = connect_to_socket(socket);
+    ASSERT_GE(fd, 0);
+    if (i % 2) {
+      ASSERT_EQ(::send(fd, half.data(), half.size(), MSG_NOSIGNAL), static_cast<ssize_t>(half.size()));
+    }
+    stalled.push_back(fd);
+  }
+  bool complete = false;
+  const std::vector<DirectoryWindow> found = windows_of(child, &complete);
+  EXPECT_TRUE(complete);
+  ASSERT_EQ(found.size(), 2u);
+  const std::string text = "record";
+  ASSERT_EQ(send_copy_data(found[1], 0, CopyData{0, 6, text.data()}), Delivery::done);
+  EXPECT_EQ(read_line(report), "0:6:record");
+
+  // A process that lives but cannot answer leaves the listing incomplete.
+  ::kill(child, SIGSTOP);
+  EXPECT_TRUE(windows_of(child, &complete).empty());
+  EXPECT_FALSE(complete);
+  ::kill(child, SIGCONT);
+  EXPECT_EQ(windows_of(child, &complete).size(), 2u);
+  EXPECT_TRUE(complete);
+
+  for (int fd : stalled) ::close(fd);
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  ::close(report);
 }
 
 TEST(IpcWindows, OwnWindowsAreListedFirstAndPublisherWithdrawsItsSocket) {
@@ -292,7 +384,7 @@ TEST(IpcWindows, AnotherUserCannotHandOverCommands) {
 
   // Nothing arrived; the owner is still served.
   const std::string text = "record";
-  ASSERT_TRUE(send_copy_data(found[0], 0, CopyData{0, 6, text.data()}));
+  ASSERT_EQ(send_copy_data(found[0], 0, CopyData{0, 6, text.data()}), Delivery::done);
   EXPECT_EQ(read_line(report), "0:6:record");
   ::kill(child, SIGKILL);
   ::waitpid(child, nullptr, 0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace sonalin_test {
@@ -18,6 +19,20 @@ std::string make_temp_folder(const std::string& name);
 // Reads a whole file as bytes; empty when missing.
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);
+
+// Sets an environment variable, or unsets it for nullptr, until the end of
+// the scope; child processes started meanwhile see the change.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const char* value);
+  ~ScopedVariable();
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  std::string name_;
+  std::optional<std::string> saved_;
+};
 
 // True when the program is found on PATH.
 bool have_tool(const char* program);
