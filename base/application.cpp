@@ -108,7 +108,6 @@ void Application::release_instance() {
 }
 
 bool Application::EnumProc(const platform::ipc::DirectoryWindow& window) {
-  using platform::ipc::Delivery;
   const platform::ipc::WindowInfo& info = window.info;
   if (info.has_parent) return true;
   if (info.class_name == window_class_name_) {

@@ -50,12 +50,13 @@ std::vector<std::string> lines_of(const std::string& path) {
   return out;
 }
 
-// Waits (generously) until the report holds the line.
-bool wait_for_line(const std::string& report, const std::string& line, int seconds = 30) {
-  const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+// Waits (generously) until the report holds the line, `times` times.
+bool wait_for_line(const std::string& report, const std::string& line, int times = 1) {
+  const auto deadline = Clock::now() + std::chrono::seconds(30);
   for (;;) {
+    int seen = 0;
     for (const std::string& l : lines_of(report))
-      if (l == line) return true;
+      if (l == line && ++seen == times) return true;
     if (Clock::now() > deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
@@ -115,12 +116,15 @@ TEST(ApplicationHandover, SecondStartHandsOverItsCommandLineAndEnds) {
   ASSERT_TRUE(wait_for_line(first.report, "got []"));
   EXPECT_EQ(second_start(folder, {"a b", "c"}, "quoted"), 10);
   ASSERT_TRUE(wait_for_line(first.report, "got [\"a b\" c]"));
+  // More than one message carries: the running instance only comes forward.
+  EXPECT_EQ(second_start(folder, std::vector<std::string>(5, std::string(120000, 'x')), "long"), 10);
+  ASSERT_TRUE(wait_for_line(first.report, "got []", 2));
   end_first(first, folder);
 
   const std::vector<std::string> expected = {"first",         "released",       "ready",         "copydata 0 12",
                                              "got [record]",  "active main",    "copydata 0 0",  "got []",
-                                             "copydata 0 14", "got [\"a b\" c]", "copydata 0 18", "got [twin-exit]",
-                                             "end"};
+                                             "copydata 0 14", "got [\"a b\" c]", "copydata 0 0",  "got []",
+                                             "copydata 0 18", "got [twin-exit]", "end"};
   std::vector<std::string> seen = lines_of(first.report);
   // Activation is reported once; later hand-overs find the window in front.
   EXPECT_EQ(seen, expected);
