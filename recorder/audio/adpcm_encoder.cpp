@@ -9,8 +9,9 @@ namespace audio {
 PCMData EncoderADPCM::input_block(const PCMData& first) {
   if (first.bits_per_sample != 16 || first.channels < 1 || first.channels > 2 || first.sample_rate <= 0)
     return PCMData{};
-  block_size_ = adpcm::block_size_for(first.sample_rate, first.channels);
+  block_size_ = note_.block_size ? note_.block_size : adpcm::block_size_for(first.sample_rate, first.channels);
   const int32_t frames = adpcm::samples_per_block(block_size_, first.channels);
+  if (frames == 0 || (note_.block_size && frames != note_.samples_per_block)) return PCMData{};
   bit_rate_ = static_cast<int32_t>(8LL * block_size_ * first.sample_rate / frames);
   PCMData input;
   input.samples = SharedBuffer(static_cast<uint32_t>(frames * 2 * first.channels));

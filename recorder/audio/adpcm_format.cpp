@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace audio::adpcm {
 namespace {
@@ -55,7 +56,7 @@ int32_t block_size_for(int32_t sample_rate, int32_t channels) {
 }
 
 int32_t samples_per_block(int32_t block_size, int32_t channels) {
-  if (channels < 1 || channels > 2 || block_size < 7 * channels) return 0;
+  if (channels < 1 || channels > 2 || block_size < 7 * channels || block_size > max_block_size) return 0;
   return (block_size - 7 * channels) * 8 / (4 * channels) + 2;
 }
 
@@ -156,8 +157,11 @@ int64_t encode_with(const int16_t* in, int32_t frames, int32_t channels, int32_t
 
 int32_t encode_block(const int16_t* in, int32_t block_size, int32_t channels, uint8_t* out) {
   const int32_t frames = samples_per_block(block_size, channels);
-  if (frames == 0 || block_size > max_block_size) return 0;
-  uint8_t scratch[2][max_block_size];
+  if (frames == 0) return 0;
+  // A note from another program may use blocks of any size its header can
+  // hold, so the candidates live on the heap.
+  std::vector<uint8_t> buffers(2 * static_cast<size_t>(block_size));
+  uint8_t* scratch[2] = {buffers.data(), buffers.data() + block_size};
   int64_t best_error = INT64_MAX;
   int32_t best = 0;
   int32_t current = 0;  // the scratch buffer the next candidate is written to

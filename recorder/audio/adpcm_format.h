@@ -12,14 +12,21 @@ constexpr int32_t coef1[predictor_count] = {256, 512, 0, 192, 240, 460, 392};
 constexpr int32_t coef2[predictor_count] = {0, -256, 0, 64, 0, -208, -232};
 constexpr int32_t adaptation[16] = {230, 230, 230, 230, 307, 409, 512, 614,
                                     768, 614, 512, 409, 307, 230, 230, 230};
-// The largest block the encoder makes (two channels at 96000 Hz and above).
-constexpr int32_t max_block_size = 4096;
+// The largest block a WAV header can describe (its block align is 16 bits).
+constexpr int32_t max_block_size = 0xFFFF;
 
-// Block size in bytes for a rate and channel count.
+// How a stream cuts its samples into blocks: bytes and frames per block.
+struct BlockLayout {
+  int32_t block_size = 0;
+  int32_t samples_per_block = 0;
+};
+
+// Block size in bytes for a rate and channel count, as new streams get it.
 int32_t block_size_for(int32_t sample_rate, int32_t channels);
 
 // Frames per block; 0 when no block of that size and channel count exists
-// (fewer than 1 or more than 2 channels, or a block shorter than its header).
+// (fewer than 1 or more than 2 channels, a block shorter than its header, or
+// one larger than max_block_size).
 int32_t samples_per_block(int32_t block_size, int32_t channels);
 
 // Decodes one block of `block_size` bytes into samples_per_block frames of

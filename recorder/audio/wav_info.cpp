@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "recorder/audio/adpcm_format.h"
+
 namespace audio {
 
 namespace wav {
@@ -56,6 +58,31 @@ bool skip_within(liba::StreamReader& in, uint64_t n) {
   return n == 0 || in.seek(static_cast<uint32_t>(target));
 }
 
+// RIFF pads a chunk of odd size to an even length, but some writers leave
+// the pad byte out. Chunk identifiers are printable characters, so a byte
+// that is not one can only be a pad byte.
+void skip_pad_byte(liba::StreamReader& in) {
+  const uint32_t at = in.tell();
+  uint8_t byte;
+  if (in.read(&byte, 1) == 1 && byte >= 0x20 && byte <= 0x7E) in.seek(at);
+}
+
+// Moves past the rest of a chunk's body and its pad byte, if any.
+bool skip_chunk_rest(liba::StreamReader& in, uint64_t rest, uint32_t chunk_size) {
+  if (!skip_within(in, rest)) return false;
+  if (chunk_size % 2) skip_pad_byte(in);
+  return true;
+}
+
+bool read_chunk_header(liba::StreamReader& in, char (&id)[4], uint32_t* size) {
+  int32_t field;
+  if (!read_id(in, id) || !wav::read_i32(in, &field)) return false;
+  // Sizes are taken as unsigned: a "negative" size cannot send a search
+  // backwards into a loop.
+  *size = static_cast<uint32_t>(field);
+  return true;
+}
+
 uint64_t remaining(liba::StreamReader& in) {
   const uint32_t size = in.size();
   const uint32_t at = in.tell();
@@ -67,7 +94,26 @@ uint64_t remaining(liba::StreamReader& in) {
 bool WAVInfo::read_extra(liba::StreamReader&) { return true; }
 bool WAVInfo::write_extra(liba::StreamWriter&) { return true; }
 
-bool WAVInfoPCM::read_extra(liba::StreamReader&) { return format_tag == 1; }
+bool WAVInfoPCM::read_extra(liba::StreamReader& in) {
+  if (format_tag == 1) return true;
+  if (format_tag != 0xFFFE) return false;
+  // The extensible layout: PCM when its sub-format is the PCM identifier.
+  static const uint8_t pcm_sub_format[16] = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
+                                             0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+  uint16_t extra_size, valid_bits;
+  int32_t channel_mask;
+  uint8_t sub_format[16];
+  return wav::read_u16(in, &extra_size) && extra_size >= 22 && wav::read_u16(in, &valid_bits) &&
+         wav::read_i32(in, &channel_mask) && in.read(sub_format, 16) == 16 &&
+         std::memcmp(sub_format, pcm_sub_format, 16) == 0;
+}
+
+// Only a header that describes frames of whole bytes at a real rate is a
+// stream that can be played.
+bool WAVInfoPCM::is_supported() const {
+  return channels >= 1 && bits_per_sample >= 1 && sample_rate > 0 &&
+         block_align == channels * ((bits_per_sample + 7) / 8);
+}
 bool WAVInfoPCM::write_extra(liba::StreamWriter&) { return true; }
 
 const std::vector<WAVInfoADPCM::Coefficients>& WAVInfoADPCM::standard_coefficients() {
@@ -111,7 +157,11 @@ bool WAVInfoADPCM::write_extra(liba::StreamWriter& out) {
 }
 
 bool WAVInfoADPCM::is_supported() const {
-  return format_tag == 2 && (channels == 1 || channels == 2) && bits_per_sample == 4 && coefficient_count == 7;
+  // The samples per block must be what the block holds, or the length and
+  // the decoded audio would disagree.
+  const int32_t block_samples = adpcm::samples_per_block(block_align, channels);
+  return format_tag == 2 && (channels == 1 || channels == 2) && bits_per_sample == 4 && coefficient_count == 7 &&
+         sample_rate > 0 && block_samples > 0 && samples_per_block == block_samples;
 }
 
 bool WAVInfoGSM::read_extra(liba::StreamReader& in) {
@@ -132,15 +182,13 @@ bool WAVInfoGSM::is_supported() const {
 bool find_chunk(liba::StreamReader& in, const char (&id)[5], int32_t* size) {
   for (;;) {
     char got[4];
-    int32_t chunk_size;
-    if (!read_id(in, got) || !wav::read_i32(in, &chunk_size)) return false;
+    uint32_t chunk_size;
+    if (!read_chunk_header(in, got, &chunk_size)) return false;
     if (is_id(got, id)) {
-      *size = chunk_size;
+      *size = static_cast<int32_t>(chunk_size);
       return true;
     }
-    // Sizes are taken as unsigned: a "negative" size cannot send the search
-    // backwards into a loop.
-    if (!skip_within(in, static_cast<uint32_t>(chunk_size))) return false;
+    if (!skip_chunk_rest(in, chunk_size, chunk_size)) return false;
   }
 }
 
@@ -148,12 +196,10 @@ namespace {
 
 bool read_common_fields(liba::StreamReader& in, WAVInfo& info) {
   uint16_t tag, channels, block_align, bits;
-  int32_t fmt_size, rate, avg;
-  if (!wav::read_i32(in, &fmt_size) || !wav::read_u16(in, &tag) || !wav::read_u16(in, &channels) ||
-      !wav::read_i32(in, &rate) || !wav::read_i32(in, &avg) || !wav::read_u16(in, &block_align) ||
-      !wav::read_u16(in, &bits))
+  int32_t rate, avg;
+  if (!wav::read_u16(in, &tag) || !wav::read_u16(in, &channels) || !wav::read_i32(in, &rate) ||
+      !wav::read_i32(in, &avg) || !wav::read_u16(in, &block_align) || !wav::read_u16(in, &bits))
     return false;
-  info.fmt_size = fmt_size;
   info.format_tag = tag;
   info.channels = channels;
   info.sample_rate = rate;
@@ -163,16 +209,40 @@ bool read_common_fields(liba::StreamReader& in, WAVInfo& info) {
   return true;
 }
 
-bool read_fact(liba::StreamReader& in, WAVInfo& info, WAVLayout* layout) {
-  int32_t size, samples;
-  if (!find_chunk(in, "fact", &size)) return false;
-  const uint32_t at = in.tell();
-  if (!wav::read_i32(in, &samples)) return false;
-  info.set_fact_samples(samples);
-  if (layout) layout->fact_samples_offset = at;
-  // A longer fact chunk is passed over as a whole, so the search for "data"
-  // starts at a chunk boundary.
-  return static_cast<uint32_t>(size) <= 4 || skip_within(in, static_cast<uint32_t>(size) - 4u);
+// The "fmt " chunk may follow others (JUNK, bext, LIST); the stream ends
+// after it.
+bool read_format(liba::StreamReader& in, WAVInfo& info) {
+  int32_t fmt_size;
+  if (!find_chunk(in, "fmt ", &fmt_size)) return false;
+  info.fmt_size = fmt_size;
+  const uint32_t start = in.tell();
+  if (!read_common_fields(in, info) || !info.read_extra(in)) return false;
+  const uint64_t used = in.tell() - start;
+  const uint32_t size = static_cast<uint32_t>(fmt_size);
+  return used <= size && skip_chunk_rest(in, size - used, size);
+}
+
+// Walks the chunks up to "data", taking the sample count from a "fact" chunk
+// on the way. The count is optional: a note without one is as long as its
+// data, and one placed after the data is not looked for.
+bool read_chunks_to_data(liba::StreamReader& in, WAVInfo& info, WAVLayout* layout) {
+  for (;;) {
+    char id[4];
+    uint32_t size;
+    if (!read_chunk_header(in, id, &size)) return false;
+    const uint32_t body = in.tell();
+    if (is_id(id, "data")) {
+      info.data_size = static_cast<int32_t>(size);
+      info.data_offset = static_cast<int32_t>(body);
+      return true;
+    }
+    int32_t samples;
+    if (is_id(id, "fact") && info.has_fact() && size >= 4 && wav::read_i32(in, &samples)) {
+      info.set_fact_samples(samples);
+      if (layout) layout->fact_samples_offset = body;
+    }
+    if (!in.seek(body) || !skip_chunk_rest(in, size, size)) return false;
+  }
 }
 
 }  // namespace
@@ -182,22 +252,8 @@ bool parse_wav_header(liba::StreamReader& in, WAVInfo& info, WAVLayout* layout) 
   int32_t riff_size;
   if (!expect_id(in, "RIFF") || !wav::read_i32(in, &riff_size)) return false;
   info.riff_size = riff_size;
-  if (!expect_id(in, "WAVE") || !expect_id(in, "fmt ")) return false;
-  if (!read_common_fields(in, info)) return false;
-
-  const uint32_t extra_start = in.tell();
-  if (!info.read_extra(in)) return false;
-  const int64_t rest = static_cast<int64_t>(info.fmt_size) - 16 - (static_cast<int64_t>(in.tell()) - extra_start);
-  if (rest < 0 || !skip_within(in, static_cast<uint64_t>(rest))) return false;
-
-  if (info.has_fact() && !read_fact(in, info, layout)) return false;
-  if (!info.is_supported()) return false;
-
-  int32_t data_size;
-  if (!find_chunk(in, "data", &data_size)) return false;
-  info.data_size = data_size;
-  info.data_offset = static_cast<int32_t>(in.tell());
-  return true;
+  return expect_id(in, "WAVE") && read_format(in, info) && read_chunks_to_data(in, info, layout) &&
+         info.is_supported();
 }
 
 bool write_wav_header(liba::StreamWriter& out, WAVInfo& info) {

@@ -40,10 +40,12 @@ class WAVInfo {
   int32_t data_offset = 0;
 };
 
+// Plain PCM (tag 1), or PCM in the extensible layout (tag 0xFFFE).
 class WAVInfoPCM : public WAVInfo {
  public:
   bool read_extra(liba::StreamReader& in) override;
   bool write_extra(liba::StreamWriter& out) override;
+  bool is_supported() const override;
 };
 
 class WAVInfoADPCM : public WAVInfo {
@@ -84,15 +86,18 @@ struct WAVLayout {
 };
 
 // Reads a WAVE header from the start of the stream into `info`, leaving the
-// stream at the first data byte. Never reads outside the stream and always
-// ends, whatever the sizes in the header say.
+// stream at the first data byte. Chunks before "fmt " and between it and
+// "data" are passed over; the header must describe a playable stream. Never
+// reads outside the stream and always ends, whatever the sizes in the header
+// say.
 bool parse_wav_header(liba::StreamReader& in, WAVInfo& info, WAVLayout* layout = nullptr);
 
 // From the current position, looks for the chunk with the given identifier,
-// skipping the others by their size fields; on success the stream stands after
-// the chunk's 8-byte header and `size` holds its size field. A skip that would
-// pass the end of the stream ends the search with failure, so each step moves
-// forward and the search always ends.
+// skipping the others by their size fields (and the pad byte after an odd
+// size); on success the stream stands after the chunk's 8-byte header and
+// `size` holds its size field. A skip that would pass the end of the stream
+// ends the search with failure, so each step moves forward and the search
+// always ends.
 bool find_chunk(liba::StreamReader& in, const char (&id)[5], int32_t* size);
 
 // Writes the whole header from the start of the stream: RIFF, "fmt " with the

@@ -41,6 +41,13 @@ uint32_t FileReaderWAV::bytes_left() {
   return at < size ? size - at : 0;
 }
 
+int64_t FileReaderWAV::data_bytes() {
+  const uint32_t size = file_->size();
+  const int64_t held = size > data_offset() ? size - data_offset() : 0;
+  const uint32_t claimed = static_cast<uint32_t>(info_->data_size);
+  return claimed == 0 ? held : std::min<int64_t>(claimed, held);
+}
+
 bool FileReaderWAV::is_valid() {
   liba::ScopedLock lock(mutex_);
   return valid_;
@@ -86,18 +93,18 @@ FileReaderWAVPCM::FileReaderWAVPCM(std::unique_ptr<liba::StreamReader> stream)
 PCMData FileReaderWAVPCM::get_data(int32_t frames) {
   liba::ScopedLock lock(mutex_);
   if (!valid_ || frames <= 0) return PCMData{};
-  const int64_t bytes = std::min<int64_t>(static_cast<int64_t>(frames) * info_->block_align,
-                                          length_units() - position_units());
+  const uint32_t align = info_->block_align;
+  const int64_t bytes = std::min<int64_t>(static_cast<int64_t>(frames) * align, length_units() - position_units());
   if (bytes <= 0) return PCMData{};
-  // A data size that claims more than the file holds cannot be read in full:
-  // the answer is the empty block, without allocating for the claim.
-  if (bytes > bytes_left()) {
-    file_->seek(file_->size());
-    return PCMData{};
-  }
+  SharedBuffer samples(static_cast<uint32_t>(bytes));
+  const uint32_t got = file_->read(samples.writable(), static_cast<uint32_t>(bytes));
+  // Should the file shrink under us, what was read is delivered in whole
+  // frames and the position stays on a frame.
+  const uint32_t whole = got - got % align;
+  if (whole != got) file_->seek(file_->tell() - (got - whole));
+  if (whole == 0) return PCMData{};
   PCMData block;
-  block.samples = SharedBuffer(static_cast<uint32_t>(bytes));
-  if (file_->read(block.samples.writable(), static_cast<uint32_t>(bytes)) != bytes) return PCMData{};
+  block.samples = whole == bytes ? samples : SharedBuffer::slice(samples, 0, whole);
   block.channels = info_->channels;
   block.bits_per_sample = info_->bits_per_sample;
   block.sample_rate = info_->sample_rate;
@@ -119,11 +126,8 @@ double FileReaderWAVPCM::seconds_at(int64_t units) {
 int64_t FileReaderWAVPCM::length_units() {
   liba::ScopedLock lock(mutex_);
   if (!valid_) return 0;
-  if (info_->data_size >= 1) return info_->data_size;
-  // An interrupted recording never got its data size: the data runs to the
-  // end of the file.
-  const uint32_t size = file_->size();
-  return size > data_offset() ? size - data_offset() : 0;
+  const int64_t bytes = data_bytes();
+  return bytes - bytes % info_->block_align;
 }
 
 int64_t FileReaderWAVPCM::position_units() {
@@ -135,10 +139,8 @@ int64_t FileReaderWAVPCM::position_units() {
 void FileReaderWAVPCM::seek_units(int64_t units) {
   liba::ScopedLock lock(mutex_);
   if (!valid_) return;
-  const uint32_t size = file_->size();
-  const int64_t in_file = size > data_offset() ? size - data_offset() : 0;
-  units = std::clamp<int64_t>(units, 0, in_file);
-  if (info_->block_align) units -= units % info_->block_align;
+  units = std::clamp<int64_t>(units, 0, length_units());
+  units -= units % info_->block_align;
   file_->seek(static_cast<uint32_t>(data_offset() + units));
 }
 
@@ -202,15 +204,16 @@ double FileReaderWAVBlocks<Info, Data>::seconds_at(int64_t units) {
 template <typename Info, typename Data>
 int64_t FileReaderWAVBlocks<Info, Data>::length_units() {
   liba::ScopedLock lock(mutex_);
-  if (!valid_ || info().samples_per_block == 0) return 0;
+  if (!valid_) return 0;
+  const int64_t blocks = data_bytes() / info_->block_align;
   // Other programs count the samples truly recorded, so the last block is
-  // often only partly used; it still holds the end of the note and is played,
-  // as long as the data chunk really holds it.
+  // often only partly used; it still holds the end of the note and is played.
+  // A count the blocks cannot hold (or none at all) says nothing, and the
+  // note is as long as its whole blocks.
   const int64_t per_block = info().samples_per_block;
-  int64_t blocks = (static_cast<int64_t>(info().fact_samples) + per_block - 1) / per_block;
-  if (info_->data_size > 0 && info_->block_align > 0)
-    blocks = std::min<int64_t>(blocks, static_cast<uint32_t>(info_->data_size) / info_->block_align);
-  return std::max<int64_t>(blocks, 0);
+  const int64_t counted = info().fact_samples;
+  if (counted > 0 && counted <= blocks * per_block) return (counted + per_block - 1) / per_block;
+  return blocks;
 }
 
 template <typename Info, typename Data>

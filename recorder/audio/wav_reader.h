@@ -36,6 +36,10 @@ class FileReaderWAV : public FileReader, liba::Nocopy {
   uint32_t data_offset() const { return static_cast<uint32_t>(info_->data_offset); }
   // Bytes from the current file position to the end of the file.
   uint32_t bytes_left();
+  // The bytes of the data chunk the file really holds: an interrupted
+  // recording never got its data size (0), and a damaged one may claim more
+  // than was written.
+  int64_t data_bytes();
 
   std::unique_ptr<liba::StreamReader> file_;
   bool valid_ = false;

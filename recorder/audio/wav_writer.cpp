@@ -12,6 +12,10 @@ constexpr uint64_t max_file_size = 0xFFFFFFFFu;
 
 int32_t frame_size(int32_t channels, int32_t bits) { return channels * ((bits + 7) / 8); }
 
+int32_t riff_size_of(const WAVInfo& info) {
+  return static_cast<int32_t>(static_cast<uint32_t>(info.data_offset) + static_cast<uint32_t>(info.data_size) - 8u);
+}
+
 }  // namespace
 
 template <typename Info, typename Data>
@@ -36,10 +40,7 @@ void FileWriterWAV<Info, Data>::open_for_append() {
   // to nothing is a failure, not a new empty file.
   if (!os::File(path_, os::File::read_mode).good()) return;
   file_ = std::make_unique<os::File>(path_, os::File::read_write);
-  bool accepted = file_->good() && parse_wav_header(*file_, info_, &layout_) && info_.block_align > 0;
-  if constexpr (std::is_same_v<Info, WAVInfoPCM>)
-    accepted = accepted && info_.block_align == frame_size(info_.channels, info_.bits_per_sample);
-  if (!accepted) {
+  if (!file_->good() || !parse_wav_header(*file_, info_, &layout_)) {
     // Never touch a file whose header we did not understand.
     file_.reset();
     return;
@@ -49,29 +50,72 @@ void FileWriterWAV<Info, Data>::open_for_append() {
   const uint32_t file_size = file_->size();
   const uint32_t offset = static_cast<uint32_t>(info_.data_offset);
   const int64_t available = file_size > offset ? file_size - offset : 0;
-  int64_t data = info_.data_size;
-  if (data < 1 || data > available) data = available;
+  const int64_t claimed = static_cast<uint32_t>(info_.data_size);
+  int64_t data = claimed == 0 || claimed > available ? available : claimed;
   data -= data % info_.block_align;
   info_.data_size = static_cast<int32_t>(data);
-  units_ = data / info_.block_align;
+  units_ = refreshed_units_ = data / info_.block_align;
+  if constexpr (!std::is_same_v<Info, WAVInfoPCM>) {
+    // A repaired data chunk gets the count of its blocks, and so does a count
+    // the blocks cannot hold; otherwise the new samples would be counted
+    // from a figure that ends inside the old audio.
+    const int64_t counted = info_.fact_samples;
+    if (data != claimed || counted <= 0 || counted > units_ * info_.samples_per_block) count_samples();
+  }
   appended_ = true;
   ok_ = file_->truncate(static_cast<uint32_t>(offset + data));
 }
 
 template <typename Info, typename Data>
+int64_t FileWriterWAV<Info, Data>::samples_per_unit() const {
+  if constexpr (std::is_same_v<Info, WAVInfoPCM>)
+    return 1;
+  else
+    return info_.samples_per_block;
+}
+
+template <typename Info, typename Data>
+void FileWriterWAV<Info, Data>::count_samples() {
+  if constexpr (!std::is_same_v<Info, WAVInfoPCM>) {
+    // Counted wide: a note near the top of the field must not wrap. A count
+    // beyond the field is left at 0, which readers take as "as long as the
+    // data".
+    const int64_t samples = units_ * samples_per_unit();
+    info_.fact_samples = samples <= INT32_MAX ? static_cast<int32_t>(samples) : 0;
+  }
+}
+
+template <typename Info, typename Data>
+bool FileWriterWAV<Info, Data>::write_sizes() {
+  info_.riff_size = riff_size_of(info_);
+  bool done = file_->seek(4) && wav::write_i32(*file_, info_.riff_size);
+  if constexpr (!std::is_same_v<Info, WAVInfoPCM>) {
+    if (layout_.fact_samples_offset)
+      done = done && file_->seek(layout_.fact_samples_offset) && wav::write_i32(*file_, info_.fact_samples);
+  }
+  return done && file_->seek(static_cast<uint32_t>(info_.data_offset) - 4u) &&
+         wav::write_i32(*file_, info_.data_size);
+}
+
+// A few positioned writes, then back to the end of the data, where the next
+// block goes.
+template <typename Info, typename Data>
+void FileWriterWAV<Info, Data>::refresh_sizes() {
+  if ((units_ - refreshed_units_) * samples_per_unit() * 2 < info_.sample_rate) return;
+  refreshed_units_ = units_;
+  ok_ = write_sizes() && file_->seek(static_cast<uint32_t>(info_.data_offset) +
+                                     static_cast<uint32_t>(info_.data_size));
+}
+
+template <typename Info, typename Data>
 void FileWriterWAV<Info, Data>::finish() {
   if (!file_) return;
-  info_.riff_size = static_cast<int32_t>(static_cast<uint32_t>(info_.data_offset) +
-                                         static_cast<uint32_t>(info_.data_size) - 8u);
   if (appended_) {
     // The existing header may be laid out differently from ours (a longer fmt
     // chunk, other chunks before the data), so only its sizes are updated.
-    if (file_->seek(4)) wav::write_i32(*file_, info_.riff_size);
-    if (layout_.fact_samples_offset && file_->seek(layout_.fact_samples_offset)) {
-      if constexpr (!std::is_same_v<Info, WAVInfoPCM>) wav::write_i32(*file_, info_.fact_samples);
-    }
-    if (file_->seek(static_cast<uint32_t>(info_.data_offset) - 4u)) wav::write_i32(*file_, info_.data_size);
+    write_sizes();
   } else {
+    info_.riff_size = riff_size_of(info_);
     write_wav_header(*file_, info_);
   }
   file_.reset();
@@ -96,12 +140,19 @@ template <typename Info, typename Data>
 Data FileWriterWAV<Info, Data>::process(const Data& block) {
   if (!ok_ || block.empty()) return block;
   if (!file_) {
-    if (!init_header(block)) return block;
+    if (!init_header(block)) {
+      ok_ = false;
+      return block;
+    }
     file_ = std::make_unique<os::File>(path_, os::File::write_new);
     ok_ = file_->good() && write_wav_header(*file_, info_);
     if (!ok_) return block;
+    // Our headers end with the fact count, then "data" and its size.
+    if (info_.has_fact()) layout_.fact_samples_offset = static_cast<uint32_t>(info_.data_offset) - 12u;
   }
   ok_ = write_block(block);
+  count_samples();
+  if (ok_) refresh_sizes();
   return block;
 }
 
@@ -168,7 +219,6 @@ WAVInfoGSM gsm_defaults() {
 }
 
 constexpr uint32_t gsm_block_size = 65;
-constexpr int32_t gsm_samples_per_block = 320;
 
 }  // namespace
 
@@ -195,7 +245,7 @@ bool FileWriterWAVPCM::init_header(const PCMData& block) {
 bool FileWriterWAVPCM::write_block(const PCMData& block) {
   if (block.channels != info_.channels || block.bits_per_sample != info_.bits_per_sample ||
       block.sample_rate != info_.sample_rate)
-    return true;
+    return false;
   uint32_t frames;
   const bool done = write_units(block.samples, static_cast<uint32_t>(info_.block_align), &frames);
   units_ += frames;
@@ -207,17 +257,18 @@ bool FileWriterWAVPCM::write_block(const PCMData& block) {
 FileWriterWAVADPCM::FileWriterWAVADPCM(const std::u16string& path, bool append)
     : FileWriterWAV(path, append, adpcm_defaults()) {}
 
+adpcm::BlockLayout FileWriterWAVADPCM::layout() {
+  liba::ScopedLock lock(mutex());
+  if (info_.block_align == 0) return {};
+  return {info_.block_align, info_.samples_per_block};
+}
+
 bool FileWriterWAVADPCM::init_header(const ADPCMData& block) {
-  const int32_t channels = block.channels;
-  if (channels != 1 && channels != 2) return false;
-  // A block must hold at least its channels' 7-byte preambles, and the
-  // samples it codes must fit the 16-bit header field.
-  if (block.bits_per_sample != 4 || block.sample_rate <= 0 || block.block_size < 7 * channels ||
-      block.block_size > 0xFFFF)
-    return false;
-  const int32_t samples = (block.block_size - 7 * channels) * 8 / (4 * channels) + 2;
-  if (samples > 0xFFFF) return false;
-  info_.channels = channels;
+  if (block.bits_per_sample != 4 || block.sample_rate <= 0) return false;
+  // The samples a block codes must fit the 16-bit header field.
+  const int32_t samples = adpcm::samples_per_block(block.block_size, block.channels);
+  if (samples == 0 || samples > 0xFFFF) return false;
+  info_.channels = block.channels;
   info_.sample_rate = block.sample_rate;
   info_.block_align = static_cast<uint16_t>(block.block_size);
   info_.samples_per_block = static_cast<uint16_t>(samples);
@@ -228,11 +279,10 @@ bool FileWriterWAVADPCM::init_header(const ADPCMData& block) {
 bool FileWriterWAVADPCM::write_block(const ADPCMData& block) {
   if (block.channels != info_.channels || block.bits_per_sample != info_.bits_per_sample ||
       block.sample_rate != info_.sample_rate || block.block_size != info_.block_align)
-    return true;
+    return false;
   uint32_t blocks;
   const bool done = write_units(block.bytes, info_.block_align, &blocks);
   units_ += blocks;
-  info_.fact_samples += static_cast<int32_t>(blocks * info_.samples_per_block);
   return done;
 }
 
@@ -247,7 +297,6 @@ bool FileWriterWAVGSM::write_block(const GSMData& block) {
   uint32_t blocks;
   const bool done = write_units(block.bytes, gsm_block_size, &blocks);
   units_ += blocks;
-  info_.fact_samples += static_cast<int32_t>(blocks) * gsm_samples_per_block;
   return done;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/file.h"
+#include "recorder/audio/adpcm_format.h"
 #include "recorder/audio/file_reader.h"
 #include "recorder/audio/pipeline.h"
 #include "recorder/audio/wav_info.h"
@@ -14,9 +15,13 @@ namespace audio {
 // A pass-through stage that also writes every block it sees into a WAV file.
 // The file is created when the first block it can describe arrives (or, when
 // appending, is the existing file cut back to the end of its data), and its
-// header is completed when the writer is destroyed. A failed write cuts the
-// file back to its last whole unit and stops the writing for good; blocks are
-// handed on all the same.
+// header is completed when the writer is destroyed. Every half second of
+// audio the sizes in the header are brought up to date, so a process killed
+// while recording leaves a note that plays to within that much of the end.
+// A block the writer cannot take (one it cannot describe, or one of another
+// format than the file's) and a failed write stop the writing for good and
+// clear the ok flag; a failed write first cuts the file back to its last
+// whole unit. Blocks are handed on all the same.
 template <typename Info, typename Data>
 class FileWriterWAV : public Processor<Data, Data>, public FileWriter {
  public:
@@ -36,6 +41,7 @@ class FileWriterWAV : public Processor<Data, Data>, public FileWriter {
   // Fills the header from the first block; false when the block cannot start
   // a file of this kind.
   virtual bool init_header(const Data& block) = 0;
+  // False when the block was refused or not written in full.
   virtual bool write_block(const Data& block) = 0;
 
   // Writes the whole units of `bytes` at the end of the data. On a short
@@ -51,10 +57,17 @@ class FileWriterWAV : public Processor<Data, Data>, public FileWriter {
 
  private:
   void open_for_append();
+  // Puts the whole blocks written into the fact chunk's sample count.
+  void count_samples();
+  int64_t samples_per_unit() const;
+  // Rewrites the RIFF, fact and data sizes in place.
+  bool write_sizes();
+  void refresh_sizes();
   void finish();
 
   bool appended_ = false;
   WAVLayout layout_;
+  int64_t refreshed_units_ = 0;
 };
 
 class FileWriterWAVPCM : public FileWriterWAV<WAVInfoPCM, PCMData>, public Encoder {
@@ -70,6 +83,10 @@ class FileWriterWAVPCM : public FileWriterWAV<WAVInfoPCM, PCMData>, public Encod
 class FileWriterWAVADPCM : public FileWriterWAV<WAVInfoADPCM, ADPCMData> {
  public:
   explicit FileWriterWAVADPCM(const std::u16string& path, bool append = false);
+
+  // The block layout of the note being extended, for its encoder; zeros
+  // while the header is not known yet (a new file before its first block).
+  adpcm::BlockLayout layout();
 
  protected:
   bool init_header(const ADPCMData& block) override;

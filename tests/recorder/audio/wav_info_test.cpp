@@ -24,6 +24,7 @@ struct AdpcmImage {
   uint16_t pairs_present = 7;  // pairs actually in the fmt chunk
   int64_t fmt_size = -1;       // -1: what the fields need
   uint32_t fact = 1000;
+  bool has_fact = true;
   bool fact_after_data = false;
   std::string data = std::string(512, 'x');
 
@@ -47,11 +48,11 @@ struct AdpcmImage {
     std::string fact_chunk = "fact";
     add32(fact_chunk, 4);
     add32(fact_chunk, fact);
-    if (!fact_after_data) f += fact_chunk;
+    if (has_fact && !fact_after_data) f += fact_chunk;
     f += "data";
     add32(f, static_cast<uint32_t>(data.size()));
     f += data;
-    if (fact_after_data) f += fact_chunk;
+    if (has_fact && fact_after_data) f += fact_chunk;
     put32(f, 4, static_cast<uint32_t>(f.size() - 8));
     return f;
   }
@@ -63,6 +64,7 @@ struct GsmImage {
   uint16_t block_align = 65;
   uint16_t samples_per_block = 320;
   uint32_t fact = 640;
+  bool has_fact = true;
   std::string data = std::string(130, 'g');
 
   std::string build() const {
@@ -78,9 +80,11 @@ struct GsmImage {
     add16(f, 0);
     add16(f, 2);
     add16(f, samples_per_block);
-    f += "fact";
-    add32(f, 4);
-    add32(f, fact);
+    if (has_fact) {
+      f += "fact";
+      add32(f, 4);
+      add32(f, fact);
+    }
     f += "data";
     add32(f, static_cast<uint32_t>(data.size()));
     f += data;
@@ -115,17 +119,48 @@ TEST(WavInfo, PcmWithAnExtraSizeFieldIsRead) {
   EXPECT_EQ(info.data_size, 4);
 }
 
+// A chunk of odd size is followed by a pad byte, though some writers leave it
+// out; both are read.
 TEST(WavInfo, ChunksBeforeDataAreSkippedByTheirSize) {
-  std::string f = pcm_file("abcd");
-  const std::string data_chunk = f.substr(36);
-  f.resize(36);
-  f += "LIST";
-  add32(f, 3);  // odd size: no pad byte is assumed
-  f += "xyz";
-  f += data_chunk;
+  for (const bool padded : {false, true}) {
+    std::string f = pcm_file("abcd");
+    const std::string data_chunk = f.substr(36);
+    f.resize(36);
+    f += "LIST";
+    add32(f, 3);
+    f += "xyz";
+    if (padded) f += '\0';
+    f += data_chunk;
+    WAVInfoPCM info;
+    ASSERT_TRUE(parses(f, &info)) << padded;
+    EXPECT_EQ(info.data_offset, 36 + 11 + (padded ? 1 : 0) + 8) << padded;
+    EXPECT_EQ(info.data_size, 4) << padded;
+  }
+}
+
+// Other programs put chunks before "fmt " (JUNK to reserve room, bext for
+// broadcast data, LIST for tags) and write PCM in the extensible layout.
+TEST(WavInfo, ForeignLayoutsAreRead) {
+  std::string before_fmt = pcm_file("abcd");
+  std::string chunks = "JUNK";
+  add32(chunks, 5);
+  chunks += std::string("\1\2\3\4\5\0", 6);
+  chunks += "bext";
+  add32(chunks, 2);
+  chunks += "..";
+  before_fmt.insert(12, chunks);
   WAVInfoPCM info;
-  ASSERT_TRUE(parses(f, &info));
-  EXPECT_EQ(info.data_offset, 36 + 11 + 8);
+  ASSERT_TRUE(parses(before_fmt, &info));
+  EXPECT_EQ(info.channels, 1);
+  EXPECT_EQ(info.data_offset, 44 + static_cast<int32_t>(chunks.size()));
+
+  WAVInfoPCM extensible;
+  ASSERT_TRUE(parses(extensible_file("abcdef", 0x0001), &extensible));
+  EXPECT_EQ(extensible.format_tag, 0xFFFE);
+  EXPECT_EQ(extensible.channels, 2);
+  EXPECT_EQ(extensible.bits_per_sample, 24);
+  EXPECT_EQ(extensible.block_align, 6);
+  EXPECT_EQ(extensible.data_size, 6);
 }
 
 TEST(WavInfo, AdpcmFieldsAreRead) {
@@ -160,8 +195,11 @@ TEST(WavInfo, AcceptedHeaders) {
   put32(huge_fmt, 16, 0xFFFFFFF0);
   std::string short_fmt = pcm_file("abcd");
   put32(short_fmt, 16, 14);
-  std::string fmt_not_first = pcm_file("abcd");
-  fmt_not_first.insert(12, std::string("JUNK\0\0\0\0", 8));
+  auto pcm_fields = [](auto change) {
+    std::string f = pcm_file("abcd");
+    change(f);
+    return f;
+  };
   std::string no_data = pcm_file("");
   no_data.resize(36);
   std::string rifx = pcm_file("ab");
@@ -179,11 +217,26 @@ TEST(WavInfo, AcceptedHeaders) {
       {"pcm with a chunk past the end", huge_chunk, false, false, false},
       {"pcm with a huge fmt size", huge_fmt, false, false, false},
       {"pcm with a fmt chunk too short", short_fmt, false, false, false},
-      {"fmt not the first chunk", fmt_not_first, false, false, false},
+      {"pcm 0 channels", pcm_fields([](std::string& f) { put16(f, 22, 0); }), false, false, false},
+      {"pcm 0 bits", pcm_fields([](std::string& f) { put16(f, 34, 0); }), false, false, false},
+      {"pcm block align 0", pcm_fields([](std::string& f) { put16(f, 32, 0); }), false, false, false},
+      {"pcm block align not a frame", pcm_fields([](std::string& f) { put16(f, 32, 4); }), false, false, false},
+      {"pcm rate 0", pcm_fields([](std::string& f) { put32(f, 24, 0); }), false, false, false},
+      {"pcm rate above 2^31-1", pcm_fields([](std::string& f) { put32(f, 24, 0xFFFFFFFF); }), false, false, false},
+      {"pcm extensible", extensible_file("abcdef", 0x0001), true, false, false},
+      {"extensible float", extensible_file("abcdef", 0x0003), false, false, false},
       {"not RIFF", rifx, false, false, false},
       {"empty", "", false, false, false},
       {"adpcm", adpcm([](AdpcmImage&) {}), false, true, false},
-      {"adpcm stereo", adpcm([](AdpcmImage& i) { i.channels = 2; }), false, true, false},
+      {"adpcm stereo", adpcm([](AdpcmImage& i) { i.channels = 2, i.samples_per_block = 244; }), false, true, false},
+      {"adpcm samples per block not the block's", adpcm([](AdpcmImage& i) { i.samples_per_block = 2036; }), false,
+       false, false},
+      {"adpcm stereo with the mono samples per block", adpcm([](AdpcmImage& i) { i.channels = 2; }), false, false,
+       false},
+      {"adpcm block smaller than its header", adpcm([](AdpcmImage& i) { i.block_align = 6, i.samples_per_block = 2; }),
+       false, false, false},
+      {"adpcm rate 0", adpcm([](AdpcmImage& i) { i.rate = 0; }), false, false, false},
+      {"adpcm without fact", adpcm([](AdpcmImage& i) { i.has_fact = false; }), false, true, false},
       {"adpcm three channels", adpcm([](AdpcmImage& i) { i.channels = 3; }), false, false, false},
       {"adpcm 8 bits", adpcm([](AdpcmImage& i) { i.bits = 8; }), false, false, false},
       {"adpcm 6 coefficients", adpcm([](AdpcmImage& i) { i.coefficient_count = i.pairs_present = 6; }), false,
@@ -194,8 +247,9 @@ TEST(WavInfo, AcceptedHeaders) {
        adpcm([](AdpcmImage& i) { i.coefficient_count = i.pairs_present = 65535; }), false, false, false},
       {"adpcm fmt chunk shorter than its table", adpcm([](AdpcmImage& i) { i.fmt_size = 30; }), false, false,
        false},
-      {"adpcm fact after data", adpcm([](AdpcmImage& i) { i.fact_after_data = true; }), false, false, false},
+      {"adpcm fact after data", adpcm([](AdpcmImage& i) { i.fact_after_data = true; }), false, true, false},
       {"gsm", gsm([](GsmImage&) {}), false, false, true},
+      {"gsm without fact", gsm([](GsmImage& i) { i.has_fact = false; }), false, false, true},
       {"gsm at 11025 Hz", gsm([](GsmImage& i) { i.rate = 11025; }), false, false, false},
       {"gsm stereo", gsm([](GsmImage& i) { i.channels = 2; }), false, false, false},
       {"gsm 160 samples per block", gsm([](GsmImage& i) { i.samples_per_block = 160; }), false, false, false},

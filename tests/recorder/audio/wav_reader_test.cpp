@@ -84,12 +84,21 @@ TEST(WavReaderPCM, InterruptedRecordingRunsToTheEndOfTheFile) {
   EXPECT_EQ(reader.get_data(1000).samples.length(), 300u);
 }
 
-TEST(WavReaderPCM, DataSizeBeyondTheFileEndsInTheEmptyBlock) {
-  FileReaderWAVPCM reader(in_memory(pcm_file(std::string(300, 'a'), 1, 16, 8000, 16, 0x7FFFFFF0)));
+// A damaged note whose data size claims far more than the file holds: it is
+// as long as what is there, the player's last short read is delivered, and
+// the end is reached.
+TEST(WavReaderPCM, DataSizeBeyondTheFileCountsWhatTheFileHolds) {
+  const std::string data = counting_bytes(2 * 40000 + 1);  // 5 s at 8000 Hz and a piece of a frame
+  FileReaderWAVPCM reader(in_memory(pcm_file(data, 1, 16, 8000, 16, 0x7FFFFFF0)));
   ASSERT_TRUE(reader.is_valid());
-  EXPECT_EQ(reader.length_units(), 0x7FFFFFF0);
-  EXPECT_EQ(reader.get_data(100).samples.length(), 200u);
-  EXPECT_TRUE(reader.get_data(100).empty());  // only 100 bytes were left
+  EXPECT_EQ(reader.length_units(), 2 * 40000);
+  EXPECT_DOUBLE_EQ(reader.duration(), 5.0);
+  std::string read;
+  for (PCMData b = reader.get_data(16384); !b.empty(); b = reader.get_data(16384)) read += bytes_of(b.samples);
+  EXPECT_EQ(read, data.substr(0, 2 * 40000));
+  EXPECT_TRUE(reader.at_end());
+  reader.seek_units(1 << 30);
+  EXPECT_EQ(reader.position_units(), 2 * 40000);
 }
 
 TEST(WavReaderPCM, CopyUnitsPushesInPiecesAndStopsAtTheEnd) {
@@ -130,7 +139,7 @@ TEST(WavReaderPCM, InvalidReaderAnswersNothing) {
 }
 
 // The block readers, on files with three whole blocks and a piece of one.
-std::string gsm_image(int blocks, int extra_bytes, uint32_t fact) {
+std::string gsm_image(int blocks, int extra_bytes, uint32_t fact, int64_t data_size = -1) {
   std::string f = "RIFF";
   add32(f, 0);
   f += "WAVEfmt ";
@@ -148,7 +157,7 @@ std::string gsm_image(int blocks, int extra_bytes, uint32_t fact) {
   add32(f, fact);
   f += "data";
   const std::string data = counting_bytes(static_cast<size_t>(blocks * 65 + extra_bytes));
-  add32(f, static_cast<uint32_t>(data.size()));
+  add32(f, data_size < 0 ? static_cast<uint32_t>(data.size()) : static_cast<uint32_t>(data_size));
   return f + data;
 }
 
@@ -174,10 +183,35 @@ TEST(WavReaderGSM, ReadsWholeBlocks) {
 }
 
 // Recorders count the samples they really took, so the last block is often
-// only partly used; it still holds the end of the note.
-TEST(WavReaderGSM, APartlyUsedLastBlockCounts) {
-  FileReaderWAVGSM reader(in_memory(gsm_image(3, 0, 2 * 320 + 100)));
-  EXPECT_EQ(reader.length_units(), 3);
+// only partly used; it still holds the end of the note. A count the blocks
+// cannot hold says nothing, and neither do data sizes the file does not
+// bear out: the note is then as long as the whole blocks it holds.
+TEST(WavReaderGSM, LengthComesFromTheCountOrTheBlocksHeld) {
+  struct Case {
+    const char* name;
+    uint32_t fact;
+    int64_t data_size;
+    int64_t length;
+  } cases[] = {
+      {"partly used last block", 2 * 320 + 100, -1, 3},
+      {"count of two blocks", 2 * 320, -1, 2},
+      {"count 0", 0, -1, 3},
+      {"negative count", 0xFFFFFF00, -1, 3},
+      {"count beyond the blocks", 3 * 320 + 1, -1, 3},
+      {"data size 0", 0, 0, 3},
+      {"data size beyond the file", 0, 0x7FFFFFF0, 3},
+      {"data size beyond the file, count within", 320, 0x7FFFFFF0, 1},
+  };
+  for (const Case& c : cases) {
+    FileReaderWAVGSM reader(in_memory(gsm_image(3, 30, c.fact, c.data_size)));
+    ASSERT_TRUE(reader.is_valid()) << c.name;
+    EXPECT_EQ(reader.length_units(), c.length) << c.name;
+    EXPECT_DOUBLE_EQ(reader.duration(), c.length * 0.04) << c.name;
+    int64_t blocks = 0;
+    for (GSMData b = reader.get_data(2); !b.empty(); b = reader.get_data(2)) blocks += b.bytes.length() / 65;
+    EXPECT_EQ(blocks, c.length) << c.name;
+    EXPECT_TRUE(reader.at_end()) << c.name;
+  }
 }
 
 TEST(WavReaderGSM, UnitOperations) {

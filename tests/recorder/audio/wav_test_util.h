@@ -98,6 +98,31 @@ inline std::string pcm_file(const std::string& data, int32_t channels = 1, int32
   return f;
 }
 
+// A 24-bit stereo file in the extensible layout whose sub-format carries the
+// given format tag (1: PCM, 3: floating point).
+inline std::string extensible_file(const std::string& data, uint16_t sub_format) {
+  std::string f = "RIFF";
+  add32(f, 0);
+  f += "WAVEfmt ";
+  add32(f, 40);
+  add16(f, 0xFFFE);
+  add16(f, 2);
+  add32(f, 8000);
+  add32(f, 8000 * 6);
+  add16(f, 6);
+  add16(f, 24);
+  add16(f, 22);
+  add16(f, 24);
+  add32(f, 3);  // front left and right
+  add16(f, sub_format);
+  f += std::string("\0\0\0\0\x10\0\x80\0\0\xAA\0\x38\x9B\x71", 14);
+  f += "data";
+  add32(f, static_cast<uint32_t>(data.size()));
+  f += data;
+  put32(f, 4, static_cast<uint32_t>(f.size() - 8));
+  return f;
+}
+
 // The output of a reference tool, or the empty text when it is missing or
 // fails.
 inline std::string tool_output(const std::string& command) {

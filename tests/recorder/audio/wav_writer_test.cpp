@@ -77,25 +77,6 @@ TEST(WavWriter, NoBlockMeansNoFile) {
   EXPECT_EQ(::access(path.c_str(), F_OK), -1);
 }
 
-TEST(WavWriter, BlocksInAnotherFormatAreIgnoredAfterTheFirst) {
-  const std::string path = make_temp_folder("wavw") + "/mixed.wav";
-  BlockSource<PCMData> source;
-  {
-    FileWriterWAVPCM writer(u16(path));
-    link<PCMData>(source, &writer);
-    source.send(tone(100, 1, 8000));
-    source.send(tone(100, 1, 22050));  // other rate
-    source.send(tone(100, 2, 8000));   // other channels
-    source.send(tone(50, 1, 8000));
-    EXPECT_TRUE(writer.is_ok());
-    EXPECT_EQ(writer.length_units(), 300);
-    link<PCMData>(source, nullptr);
-  }
-  const std::string f = read_file(path);
-  EXPECT_EQ(f.size(), 44u + 300);
-  EXPECT_EQ(le32(f, 24), 8000u);
-}
-
 TEST(WavWriter, TrailingPieceOfAFrameIsLeftOut) {
   const std::string path = make_temp_folder("wavw") + "/odd.wav";
   BlockSource<PCMData> source;
@@ -145,7 +126,6 @@ TEST(WavWriter, AdpcmHeaderMatchesTheLayout) {
     FileWriterWAVADPCM writer(u16(path));
     link<ADPCMData>(source, &writer);
     source.send(adpcm_blocks(3));
-    source.send(adpcm_blocks(1, 2));  // other channels: ignored
     EXPECT_TRUE(writer.is_ok());
     EXPECT_EQ(writer.length_units(), 3);
     link<ADPCMData>(source, nullptr);
@@ -190,11 +170,52 @@ TEST(WavWriter, AdpcmRefusesBlocksItCannotDescribe) {
       ADPCMData block = adpcm_blocks(1, c.channels, c.block_size);
       block.bits_per_sample = c.bits;
       source.send(block);
-      EXPECT_TRUE(writer.is_ok()) << c.name;
+      EXPECT_FALSE(writer.is_ok()) << c.name << ": a block that cannot be written is audio lost";
       EXPECT_EQ(writer.length_units(), 0) << c.name;
       link<ADPCMData>(source, nullptr);
     }
     EXPECT_EQ(::access(path.c_str(), F_OK), -1) << c.name;
+  }
+}
+
+// A block of another format than the file's cannot join it: the writer
+// stops for good and says so, keeping what it wrote before.
+TEST(WavWriter, ABlockOfAnotherFormatStopsTheWriting) {
+  struct Case {
+    const char* name;
+    PCMData pcm;
+    ADPCMData adpcm;
+  } cases[] = {
+      {"pcm other rate", tone(100, 1, 22050), {}},
+      {"pcm other channels", tone(100, 2, 8000), {}},
+      {"adpcm other block size", {}, adpcm_blocks(1, 1, 512)},
+      {"adpcm other rate", {}, adpcm_blocks(1, 1, 256, 11025)},
+  };
+  for (const Case& c : cases) {
+    const std::string path = make_temp_folder("wavw") + "/mixed.wav";
+    if (!c.pcm.empty()) {
+      BlockSource<PCMData> source;
+      FileWriterWAVPCM writer(u16(path));
+      link<PCMData>(source, &writer);
+      source.send(tone(100, 1, 8000));
+      source.send(c.pcm);
+      source.send(tone(100, 1, 8000));
+      EXPECT_FALSE(writer.is_ok()) << c.name;
+      EXPECT_EQ(writer.length_units(), 200) << c.name;
+      link<PCMData>(source, nullptr);
+    } else {
+      BlockSource<ADPCMData> source;
+      FileWriterWAVADPCM writer(u16(path));
+      link<ADPCMData>(source, &writer);
+      source.send(adpcm_blocks(1));
+      source.send(c.adpcm);
+      source.send(adpcm_blocks(1));
+      EXPECT_FALSE(writer.is_ok()) << c.name;
+      EXPECT_EQ(writer.length_units(), 1) << c.name;
+      link<ADPCMData>(source, nullptr);
+    }
+    const std::string f = read_file(path);
+    EXPECT_EQ(le32(f, 4), f.size() - 8) << c.name << ": the file is still completed";
   }
 }
 
