@@ -145,6 +145,7 @@ Data FileWriterWAV<Info, Data>::process(const Data& block) {
       return block;
     }
     file_ = std::make_unique<os::File>(path_, os::File::write_new);
+    info_.riff_size = riff_size_of(info_);
     ok_ = file_->good() && write_wav_header(*file_, info_);
     if (!ok_) return block;
     // Our headers end with the fact count, then "data" and its size.

@@ -8,8 +8,11 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 #include "base/file.h"
+#include "base/memory_stream.h"
+#include "recorder/audio/wav_reader.h"
 #include "tests/recorder/audio/wav_test_util.h"
 
 namespace audio {
@@ -278,11 +281,11 @@ struct FullDiskCase {
 };
 
 template <typename Writer, typename Data>
-int write_blocks(const std::string& path, const std::vector<Data>& blocks) {
+int write_blocks(const std::string& path, const std::vector<Data>& blocks, bool append = false) {
   BlockSource<Data> source;
   bool ok;
   {
-    Writer writer(u16(path));
+    Writer writer(u16(path), append);
     link<Data>(source, &writer);
     for (const Data& b : blocks) source.send(b);
     ok = writer.is_ok();
@@ -485,6 +488,93 @@ TEST(WavWriter, AppendToGsmAndAdpcmContinuesTheFactCount) {
   EXPECT_EQ(le32(a, 78), 2u * ((512 - 14) * 8 / 8 + 2));
   EXPECT_EQ(le32(a, 86), 2u * 512);
   EXPECT_EQ(le32(a, 4), a.size() - 8);
+}
+
+// The sample count of a coded note whose header was damaged or never
+// completed is made whole blocks again before new blocks are counted, so the
+// new recording plays after the old one.
+TEST(WavWriter, AppendRepairsTheSampleCount) {
+  struct Case {
+    const char* name;
+    uint32_t data_blocks;  // what the data size says of the three blocks there
+    int64_t fact_blocks, fact_extra;  // the count: so many blocks' samples, plus some
+  } cases[] = {
+      {"interrupted recording", 0, 0, 0},
+      {"count near 2^31", 3, 0, 0x7FFFFFF0},
+      {"count beyond the blocks", 3, 4, 0},
+      {"negative count", 3, 0, -16},
+      {"count ending in the last block", 3, 3, -100},
+  };
+  const std::string folder = make_temp_folder("append");
+  for (const bool adpcm : {true, false}) {
+    const uint32_t block = adpcm ? 256 : 65, per_block = adpcm ? 500 : 320;
+    const size_t data_size_at = adpcm ? 86 : 56, fact_at = adpcm ? 78 : 48, offset = adpcm ? 90 : 60;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << (adpcm ? "adpcm, " : "gsm, ") << c.name);
+      const std::string path = folder + "/note.wav";
+      ::unlink(path.c_str());
+      if (adpcm)
+        write_blocks<FileWriterWAVADPCM>(path, std::vector<ADPCMData>{adpcm_blocks(3)});
+      else
+        write_blocks<FileWriterWAVGSM>(path, std::vector<GSMData>{gsm_blocks(3)});
+      std::string f = read_file(path);
+      put32(f, data_size_at, c.data_blocks * block);
+      put32(f, fact_at, static_cast<uint32_t>(c.fact_blocks * per_block + c.fact_extra));
+      write_file(path, f);
+
+      const int written = adpcm ? write_blocks<FileWriterWAVADPCM>(path, std::vector<ADPCMData>{adpcm_blocks(2)}, true)
+                                : write_blocks<FileWriterWAVGSM>(path, std::vector<GSMData>{gsm_blocks(2)}, true);
+      EXPECT_EQ(written, 1);
+      const std::string g = read_file(path);
+      EXPECT_EQ(g.size(), offset + 5 * block);
+      EXPECT_EQ(le32(g, data_size_at), 5 * block);
+      EXPECT_EQ(le32(g, fact_at), 5 * per_block);
+      const int64_t length = adpcm ? FileReaderWAVADPCM(u16(path)).length_units() : FileReaderWAVGSM(u16(path)).length_units();
+      EXPECT_EQ(length, 5) << "the new blocks play";
+    }
+  }
+}
+
+// Sends 30 pieces through a writer that stays open and checks the header on
+// disk after each: its sizes may trail the data by less than half a second
+// of audio, and the fact count follows the data size.
+template <typename Writer, typename Info, typename Data>
+void expect_header_follows(const std::string& path, bool append, const Data& piece, int64_t unit_bytes,
+                           double bytes_per_second) {
+  BlockSource<Data> source;
+  Writer writer(u16(path), append);
+  ASSERT_TRUE(writer.is_ok());
+  link<Data>(source, &writer);
+  for (int i = 0; i < 30; ++i) {
+    source.send(piece);
+    const std::string f = read_file(path);
+    liba::MemoryReader in(f.data(), static_cast<uint32_t>(f.size()));
+    Info info;
+    ASSERT_TRUE(parse_wav_header(in, info)) << i;
+    const int64_t written = writer.length_units() * unit_bytes;
+    const double behind = static_cast<double>(written - static_cast<uint32_t>(info.data_size)) / bytes_per_second;
+    EXPECT_GE(behind, 0) << i;
+    EXPECT_LT(behind, 0.5) << i;
+    EXPECT_EQ(le32(f, 4), static_cast<uint32_t>(info.data_offset + info.data_size - 8)) << i;
+    if constexpr (!std::is_same_v<Info, WAVInfoPCM>) {
+      EXPECT_EQ(info.fact_samples, info.data_size / info.block_align * info.samples_per_block) << i;
+    }
+  }
+  EXPECT_TRUE(writer.is_ok());
+  link<Data>(source, nullptr);
+}
+
+// A recording or an append killed before its writer completes the header
+// must not hide what it wrote: the sizes are brought up to date as it goes.
+TEST(WavWriter, HeaderSizesFollowTheDataWhileWriting) {
+  const std::string folder = make_temp_folder("follow");
+  for (const bool append : {false, true}) {
+    SCOPED_TRACE(append ? "append" : "new note");
+    expect_header_follows<FileWriterWAVPCM, WAVInfoPCM>(folder + "/pcm.wav", append, tone(800, 1, 8000), 1, 16000);
+    expect_header_follows<FileWriterWAVADPCM, WAVInfoADPCM>(folder + "/adpcm.wav", append, adpcm_blocks(1), 256,
+                                                            256 * 8000 / 500.0);
+    expect_header_follows<FileWriterWAVGSM, WAVInfoGSM>(folder + "/gsm.wav", append, gsm_blocks(2), 65, 1625);
+  }
 }
 
 }  // namespace
