@@ -178,6 +178,12 @@ TEST(Adpcm, DecoderIgnoresCodedDataThatCannotBeAStream) {
   }
   // The smallest blocks have their two header frames only.
   EXPECT_EQ(decode({coded(std::vector<uint8_t>(7, 0), 1, 7)}).size(), 2u);
+  // Sizes no header can describe hold no samples, however large.
+  EXPECT_EQ(adpcm::samples_per_block(0xFFFF, 1), 131058);
+  for (const int32_t size : {0x10000, 0x10000000, INT32_MAX}) {
+    EXPECT_EQ(adpcm::samples_per_block(size, 1), 0) << size;
+    EXPECT_TRUE(decode({coded(std::vector<uint8_t>(256, 0), 2, size)}).empty()) << size;
+  }
 }
 
 std::u16string u16(const std::string& path) { return platform::from_utf8(path); }
@@ -263,6 +269,34 @@ void expect_close_samples(const std::vector<int16_t>& ours, const std::vector<in
   const double agreement = snr_db(ours, theirs);
   std::printf("%s: %.1f dB from the exact decoding\n", who, agreement);
   EXPECT_GE(agreement, 35.0) << who;
+}
+
+// Appending to a note from another program: the encoder makes blocks of the
+// note's size, whatever size it would pick for the rate, up to sizes beyond
+// any it picks itself.
+TEST(Adpcm, EncoderTakesTheLayoutOfTheNote) {
+  struct Case {
+    int32_t rate, channels, block_size, frames;
+  };
+  for (const Case c : {Case{22050, 1, 1024, 2036}, Case{192000, 2, 8704, 8692}, Case{8000, 1, 7, 2}}) {
+    SCOPED_TRACE(::testing::Message() << c.block_size << "-byte blocks, " << c.channels << " channels");
+    EncoderADPCM encoder(adpcm::BlockLayout{c.block_size, c.frames});
+    std::vector<int16_t> tone(static_cast<size_t>(c.frames) * c.channels * 3);
+    for (size_t k = 0; k < tone.size(); ++k) tone[k] = static_cast<int16_t>(8000 * std::sin(k / c.channels * 0.05));
+    const std::vector<ADPCMData> blocks = encode(tone, c.channels, c.rate, encoder);
+    ASSERT_EQ(blocks.size(), 3u);
+    for (const ADPCMData& b : blocks) {
+      EXPECT_EQ(b.block_size, c.block_size);
+      EXPECT_EQ(static_cast<int32_t>(b.bytes.length()), c.block_size);
+    }
+    EXPECT_EQ(encoder.bit_rate(), static_cast<int32_t>(8LL * c.block_size * c.rate / c.frames));
+    const std::vector<int16_t> decoded = decode(blocks);
+    ASSERT_EQ(decoded.size(), tone.size());
+    EXPECT_GT(snr_db(tone, decoded), 20.0);
+  }
+  // PCM with other channels than the note's has no place in it.
+  EncoderADPCM encoder(adpcm::BlockLayout{1024, 2036});
+  EXPECT_TRUE(encode(std::vector<int16_t>(20000, 100), 2, 22050, encoder).empty());
 }
 
 struct Format {
@@ -354,6 +388,48 @@ TEST(Adpcm, EncodedFilesPlayEverywhere) {
     EXPECT_GE(our_snr, sox_snr - 1.0);
   }
   if (!ffmpeg) GTEST_SKIP() << "ffmpeg or ffprobe is not installed: only sox read the files";
+}
+
+// The note that lost whole recordings: 22050 Hz mono as ffmpeg writes it,
+// with 1024-byte blocks where our encoder would pick 512 for the rate. The
+// encoder takes the layout the append writer reports, and every tool then
+// plays the old audio followed by the new.
+TEST(Adpcm, AppendingToAnFfmpegNoteKeepsItsLayout) {
+  if (!speech::tools_present() || !have_tool("ffmpeg")) GTEST_SKIP() << "espeak-ng, sox or ffmpeg is not installed";
+  const std::string folder = make_temp_folder("adpcm-append");
+  const std::vector<int16_t> speech = speech::samples(22050, 1);
+  const std::string note = folder + "/ffmpeg.wav";
+  ASSERT_EQ(run_command("ffmpeg -nostdin -y -loglevel error -i " + quoted(pcm_wav(folder, speech, 22050, 1)) +
+                        " -c:a adpcm_ms " + quoted(note) + " 2>&1"),
+            0);
+  const std::vector<int16_t> before = sox_decode(note);
+  ASSERT_FALSE(before.empty());
+
+  std::vector<ADPCMData> added;
+  {
+    FileWriterWAVADPCM writer(u16(note), true);
+    ASSERT_TRUE(writer.is_ok());
+    const adpcm::BlockLayout layout = writer.layout();
+    EXPECT_EQ(layout.block_size, 1024);
+    EXPECT_EQ(layout.samples_per_block, 2036);
+    EncoderADPCM encoder(layout);
+    Collector<ADPCMData> sink;
+    link<ADPCMData>(encoder, &writer);
+    link<ADPCMData>(writer, &sink);
+    feed(speech, 1, 22050, encoder, 4410);
+    EXPECT_TRUE(writer.is_ok());
+    added = sink.blocks;
+    link<ADPCMData>(writer, nullptr);
+    link<ADPCMData>(encoder, nullptr);
+  }
+  ASSERT_FALSE(added.empty());
+  const std::vector<int16_t> after = sox_decode(note);
+  const std::vector<int16_t> new_part = decode(added);
+  ASSERT_EQ(after.size(), before.size() + new_part.size());
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin()));
+  EXPECT_TRUE(std::equal(new_part.begin(), new_part.end(), after.begin() + static_cast<ptrdiff_t>(before.size())));
+  EXPECT_EQ(decode_file(note), after);
+  EXPECT_EQ(ffmpeg_decode(note).size(), after.size());
 }
 
 }  // namespace

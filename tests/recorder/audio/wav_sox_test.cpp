@@ -223,5 +223,87 @@ TEST(WavSox, NotesWeExtendStayReadableBySox) {
   EXPECT_EQ(le32(f, 4), f.size() - 8);
 }
 
+// Where the chunk with the identifier starts in a file image (its 8-byte
+// header), walking the chunks as RIFF lays them out; npos when missing.
+size_t chunk_at(const std::string& f, const std::string& wanted) {
+  for (size_t at = 12; at + 8 <= f.size(); at += 8 + le32(f, at + 4) + (le32(f, at + 4) & 1))
+    if (id(f, at) == wanted) return at;
+  return std::string::npos;
+}
+
+std::string without_chunk(std::string f, const std::string& wanted) {
+  const size_t at = chunk_at(f, wanted);
+  return f.erase(at, 8 + le32(f, at + 4));
+}
+
+std::string with_fact(std::string f, uint32_t count) {
+  put32(f, chunk_at(f, "fact") + 8, count);
+  return f;
+}
+
+std::string with_data_size(std::string f, uint32_t size) {
+  put32(f, chunk_at(f, "data") + 4, size);
+  return f;
+}
+
+// A chunk of odd size, with its pad byte, put before the chunk `before`.
+std::string with_chunk_before(std::string f, const std::string& before, const std::string& chunk_id) {
+  std::string chunk = chunk_id;
+  add32(chunk, 5);
+  chunk += std::string("abcde\0", 6);
+  return f.insert(chunk_at(f, before), chunk);
+}
+
+// Samples per channel our readers find in a file (whichever reader takes it).
+int64_t our_samples(const std::string& path) {
+  FileReaderWAVPCM pcm(u16(path));
+  if (pcm.is_valid()) return pcm.length_units() / pcm.format().block_align;
+  FileReaderWAVADPCM adpcm(u16(path));
+  if (adpcm.is_valid())
+    return adpcm.length_units() * static_cast<const WAVInfoADPCM&>(adpcm.format()).samples_per_block;
+  FileReaderWAVGSM gsm(u16(path));
+  return gsm.is_valid() ? gsm.length_units() * 320 : -1;
+}
+
+// Files that other programs write, or that were damaged, are as long for us
+// as sox plays them.
+TEST(WavSox, ForeignAndDamagedFilesAreAsLongAsSoxPlaysThem) {
+  if (!have_sox()) GTEST_SKIP() << "sox not installed";
+  const std::string folder = make_temp_folder("sox");
+  const std::string adpcm = read_file(make_sox_file({"adpcm", 1, 8000, "ms-adpcm"}, folder));
+  const std::string gsm = read_file(make_sox_file({"gsm", 1, 8000, "gsm-full-rate"}, folder));
+  const std::string pcm = read_file(make_sox_file({"pcm", 2, 8000, "signed-integer -b 16"}, folder));
+  const std::string extensible = read_file(make_sox_file({"pcm24", 2, 8000, "signed-integer -b 24"}, folder));
+  ASSERT_EQ(le16(extensible, 20), 0xFFFE) << "sox writes 24-bit PCM in the extensible layout";
+  std::string fact_after_data = without_chunk(adpcm, "fact");
+  fact_after_data += adpcm.substr(chunk_at(adpcm, "fact"), 12);
+
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int channels;
+  } cases[] = {
+      {"adpcm without fact", without_chunk(adpcm, "fact"), 1},
+      {"adpcm fact 0", with_fact(adpcm, 0), 1},
+      {"adpcm negative fact", with_fact(adpcm, 0xFFFFFFF0), 1},
+      {"adpcm fact beyond the blocks", with_fact(adpcm, 1000000), 1},
+      {"adpcm fact after the data", fact_after_data, 1},
+      {"adpcm data size beyond the file", with_data_size(adpcm, 0x7FFFFFF0), 1},
+      {"gsm without fact", without_chunk(gsm, "fact"), 1},
+      {"gsm fact 0", with_fact(gsm, 0), 1},
+      {"pcm data size beyond the file", with_data_size(pcm, 0x7FFFFFF0), 2},
+      {"pcm with an odd chunk and its pad byte", with_chunk_before(pcm, "data", "LIST"), 2},
+      {"pcm with a chunk before fmt", with_chunk_before(pcm, "fmt ", "JUNK"), 2},
+      {"pcm extensible", extensible, 2},
+  };
+  for (const Case& c : cases) {
+    const std::string path = folder + "/case.wav";
+    sonalin_test::write_file(path, c.bytes);
+    const int64_t sox = static_cast<int64_t>(sox_decoded(path).size() / 2 / c.channels);
+    EXPECT_GT(sox, 0) << c.name;
+    EXPECT_EQ(our_samples(path), sox) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace audio
