@@ -1,10 +1,12 @@
 // Arbitrary bytes as a note file: the three WAV readers parse them from
 // memory and are then driven through their operations, and the writers
-// extend them as a file on disk. Nothing may crash, hang or read outside
-// the bytes, whatever the header claims.
+// extend them as a file on disk (ADPCM notes through an encoder in the
+// note's own block layout). Nothing may crash, hang or read outside the
+// bytes, whatever the header claims.
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -12,6 +14,7 @@
 
 #include "base/memory_stream.h"
 #include "platform/text/utf.h"
+#include "recorder/audio/adpcm_encoder.h"
 #include "recorder/audio/wav_reader.h"
 #include "recorder/audio/wav_writer.h"
 
@@ -78,6 +81,27 @@ void extend(const std::string& path, const Data& block) {
   audio::link<Data>(writer, nullptr);
 }
 
+// Appending to an ADPCM note as a recording does: PCM in the note's
+// channels and rate, coded in its block layout, enough for a block and a
+// piece of the next.
+void extend_adpcm(const std::string& path) {
+  audio::FileWriterWAVADPCM writer(platform::from_utf8(path), true);
+  const audio::adpcm::BlockLayout layout = writer.layout();
+  const audio::WAVInfoADPCM& header = writer.format();
+  audio::EncoderADPCM encoder(layout);
+  audio::link<audio::ADPCMData>(encoder, &writer);
+  audio::PCMData pcm;
+  const uint32_t frames = static_cast<uint32_t>(layout.samples_per_block) + 100;
+  pcm.samples = liba::SharedBuffer(frames * 2 * static_cast<uint32_t>(std::max(header.channels, 1)));
+  pcm.samples.fill(0x35);
+  pcm.channels = header.channels;
+  pcm.bits_per_sample = 16;
+  pcm.sample_rate = header.sample_rate;
+  encoder.on_data(pcm);
+  writer.is_ok();
+  audio::link<audio::ADPCMData>(encoder, nullptr);
+}
+
 const std::string& temp_path() {
   static const std::string path = [] {
     char name[] = "/tmp/wav_header_fuzz-XXXXXX";
@@ -128,6 +152,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (adpcm_valid || refusal_round) {
     write_temp(data, size);
     extend<audio::FileWriterWAVADPCM>(path, adpcm);
+  }
+  if (adpcm_valid) {
+    write_temp(data, size);
+    extend_adpcm(path);
   }
 
   audio::GSMData gsm;
