@@ -108,13 +108,14 @@ bool WAVInfoPCM::read_extra(liba::StreamReader& in) {
          std::memcmp(sub_format, pcm_sub_format, 16) == 0;
 }
 
+bool WAVInfoPCM::write_extra(liba::StreamWriter&) { return true; }
+
 // Only a header that describes frames of whole bytes at a real rate is a
 // stream that can be played.
 bool WAVInfoPCM::is_supported() const {
   return channels >= 1 && bits_per_sample >= 1 && sample_rate > 0 &&
          block_align == channels * ((bits_per_sample + 7) / 8);
 }
-bool WAVInfoPCM::write_extra(liba::StreamWriter&) { return true; }
 
 const std::vector<WAVInfoADPCM::Coefficients>& WAVInfoADPCM::standard_coefficients() {
   static const std::vector<Coefficients> table = {{256, 0},    {512, -256}, {0, 0},      {192, 64},

@@ -21,7 +21,8 @@ class WAVInfo {
   // belongs between "fmt " and "data".
   virtual bool write_extra(liba::StreamWriter& out);
 
-  // Whether the variant needs a "fact" chunk before "data".
+  // Whether the variant keeps a sample count in a "fact" chunk before "data"
+  // (optional when reading: without one the data's whole blocks count).
   virtual bool has_fact() const { return false; }
   // Where the fact sample count goes; variants without one ignore it.
   virtual void set_fact_samples(int32_t) {}
