@@ -9,16 +9,14 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cmath>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "platform/text/utf.h"
 #include "recorder/audio/adpcm_encoder.h"
 #include "recorder/audio/wav_writer.h"
+#include "tests/recorder/audio/wav_test_util.h"
 
 namespace {
 
@@ -35,29 +33,10 @@ void report(int64_t frames) {
   if (::write(1, line.data(), line.size()) < 0) ::_exit(3);
 }
 
+// The recorder's 200 ms block of a tone, starting at the frame.
 PCMData tone_block(int32_t rate, int64_t first_frame) {
-  const int32_t frames = rate / 5;
-  std::vector<int16_t> samples(static_cast<size_t>(frames));
-  for (int32_t i = 0; i < frames; ++i)
-    samples[static_cast<size_t>(i)] =
-        static_cast<int16_t>(10000 * std::sin(2 * M_PI * 440.0 * static_cast<double>(first_frame + i) / rate));
-  PCMData block;
-  block.samples = liba::SharedBuffer(static_cast<uint32_t>(frames * 2), samples.data());
-  block.channels = 1;
-  block.bits_per_sample = 16;
-  block.sample_rate = rate;
-  return block;
+  return audio::wav_test::tone(rate / 5, 1, rate, static_cast<int32_t>(first_frame));
 }
-
-class Source : public audio::Provider<PCMData> {
- public:
-  PCMData get_data(int32_t) override { return PCMData{}; }
-};
-
-class GSMSource : public audio::Provider<GSMData> {
- public:
-  GSMData get_data(int32_t) override { return GSMData{}; }
-};
 
 // Pushes one block after another until killed; `push` sends the block that
 // starts at the frame and answers the frames it holds.
@@ -82,29 +61,29 @@ int main(int argc, char** argv) {
   const int pause_ms = std::atoi(argv[4]);
 
   if (kind == "pcm") {
-    Source source;
+    audio::wav_test::BlockSource<PCMData> source;
     audio::FileWriterWAVPCM writer(path, append);
     audio::link<PCMData>(source, &writer);
     return record(pause_ms, pcm_rate, [&](int64_t at) {
       const PCMData block = tone_block(pcm_rate, at);
-      audio::push<PCMData>(source, block);
+      source.send(block);
       return block.frames();
     });
   }
   if (kind == "adpcm") {
-    Source source;
+    audio::wav_test::BlockSource<PCMData> source;
     audio::FileWriterWAVADPCM writer(path, append);
     audio::EncoderADPCM encoder(writer.layout());
     audio::link<PCMData>(source, &encoder);
     audio::link<ADPCMData>(encoder, &writer);
     return record(pause_ms, coded_rate, [&](int64_t at) {
       const PCMData block = tone_block(coded_rate, at);
-      audio::push<PCMData>(source, block);
+      source.send(block);
       return block.frames();
     });
   }
   if (kind == "gsm") {
-    GSMSource source;
+    audio::wav_test::BlockSource<GSMData> source;
     audio::FileWriterWAVGSM writer(path, append);
     audio::link<GSMData>(source, &writer);
     return record(pause_ms, coded_rate, [&](int64_t at) {
@@ -112,7 +91,7 @@ int main(int argc, char** argv) {
       block.bytes = liba::SharedBuffer(5 * 65);
       uint8_t* bytes = block.bytes.writable();
       for (uint32_t i = 0; i < 5 * 65; ++i) bytes[i] = static_cast<uint8_t>(at + i * 7);
-      audio::push<GSMData>(source, block);
+      source.send(block);
       return int64_t{5 * 320};
     });
   }
