@@ -1,0 +1,275 @@
+#include "platform/contacts/vcard_parser.h"
+
+#include <algorithm>
+
+#include "platform/text/utf.h"
+
+namespace platform::contacts {
+namespace {
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string lowered(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(), lower);
+  return out;
+}
+
+std::string uppered(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
+  return out;
+}
+
+bool starts_with_ci(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && lowered(text.substr(0, prefix.size())) == prefix;
+}
+
+// The position of the first `c` outside double quotes, or npos.
+size_t find_unquoted(std::string_view text, char c) {
+  bool quoted = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '"') quoted = !quoted;
+    if (text[i] == c && !quoted) return i;
+  }
+  return std::string_view::npos;
+}
+
+std::vector<std::string_view> split_unquoted(std::string_view text, char separator) {
+  std::vector<std::string_view> parts;
+  for (;;) {
+    const size_t at = find_unquoted(text, separator);
+    parts.push_back(text.substr(0, at));
+    if (at == std::string_view::npos) return parts;
+    text.remove_prefix(at + 1);
+  }
+}
+
+std::string_view unquoted(std::string_view text) {
+  if (text.size() >= 2 && text.front() == '"' && text.back() == '"') return text.substr(1, text.size() - 2);
+  return text;
+}
+
+bool is_quoted_printable(std::string_view head) { return lowered(head).find("quoted-printable") != std::string::npos; }
+
+// Physical lines joined into logical ones: a line that starts with a blank
+// or a tab continues the one before, and so does the line after a
+// quoted-printable value that ends in "=".
+std::vector<std::string> unfold(std::string_view data) {
+  std::vector<std::string> lines;
+  bool soft_breaks = false;  // the current line's value is quoted-printable
+  size_t pos = 0;
+  while (pos < data.size()) {
+    size_t end = data.find('\n', pos);
+    if (end == std::string_view::npos) end = data.size();
+    std::string_view line = data.substr(pos, end - pos);
+    pos = end + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!lines.empty() && !line.empty() && (line[0] == ' ' || line[0] == '\t')) {
+      lines.back().append(line.substr(1));
+    } else if (!lines.empty() && soft_breaks && !lines.back().empty() && lines.back().back() == '=') {
+      lines.back().pop_back();
+      lines.back().append(line);
+    } else {
+      lines.emplace_back(line);
+      const size_t colon = find_unquoted(line, ':');
+      soft_breaks = colon != std::string_view::npos && is_quoted_printable(line.substr(0, colon));
+    }
+  }
+  return lines;
+}
+
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  c = lower(c);
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+std::string decode_quoted_printable(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '=' && i + 2 < text.size() && hex_digit(text[i + 1]) >= 0 && hex_digit(text[i + 2]) >= 0) {
+      out.push_back(static_cast<char>(hex_digit(text[i + 1]) * 16 + hex_digit(text[i + 2])));
+      i += 2;
+    } else {
+      out.push_back(text[i]);
+    }
+  }
+  return out;
+}
+
+std::string unescape(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\' || i + 1 == text.size()) {
+      out.push_back(text[i]);
+      continue;
+    }
+    const char next = text[++i];
+    out.push_back(next == 'n' || next == 'N' ? '\n' : next);
+  }
+  return out;
+}
+
+// The components of a structured value (N, ORG), split at each ";" that is
+// not escaped, each unescaped.
+std::vector<std::string> components(std::string_view text) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && text[i] == '\\') {
+      ++i;
+      continue;
+    }
+    if (i == text.size() || text[i] == ';') {
+      out.push_back(unescape(text.substr(start, i - start)));
+      start = i + 1;
+    }
+  }
+  return out;
+}
+
+// Bytes of either world: UTF-8 when they are, Windows-1252 otherwise.
+std::u16string text_of(std::string_view bytes) {
+  return is_valid_utf8(bytes) ? from_utf8(bytes) : from_windows1252(bytes);
+}
+
+std::string trimmed(std::string_view text) {
+  const size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
+}
+
+struct Property {
+  std::string name;  // upper case, without its group
+  std::vector<std::string> types;  // lower case
+  std::string value;  // quoted-printable already decoded
+};
+
+bool parse_property(std::string_view line, Property& property) {
+  const size_t colon = find_unquoted(line, ':');
+  if (colon == std::string_view::npos) return false;
+  const std::vector<std::string_view> head = split_unquoted(line.substr(0, colon), ';');
+  std::string_view name = head[0];
+  if (const size_t dot = name.rfind('.'); dot != std::string_view::npos) name.remove_prefix(dot + 1);
+  property.name = uppered(name);
+  property.types.clear();
+  bool quoted_printable = false;
+  for (size_t i = 1; i < head.size(); ++i) {
+    const size_t equals = head[i].find('=');
+    // A parameter without a name is a type, as older cards write them.
+    const std::string key = equals == std::string_view::npos ? "type" : lowered(head[i].substr(0, equals));
+    const std::string_view value = equals == std::string_view::npos ? head[i] : head[i].substr(equals + 1);
+    if (key == "encoding" || lowered(value) == "quoted-printable") {
+      quoted_printable = quoted_printable || lowered(value) == "quoted-printable";
+    } else if (key == "type") {
+      for (std::string_view type : split_unquoted(value, ',')) property.types.push_back(lowered(unquoted(type)));
+    }
+  }
+  const std::string_view raw = line.substr(colon + 1);
+  property.value = quoted_printable ? decode_quoted_printable(raw) : std::string(raw);
+  return true;
+}
+
+bool has_type(const Property& property, std::string_view type) {
+  return std::find(property.types.begin(), property.types.end(), type) != property.types.end();
+}
+
+void set_once(std::u16string& field, const std::u16string& value) {
+  if (field.empty()) field = value;
+}
+
+// A number goes to the first free place its types give it; one that cannot
+// carry a voice call (fax, pager) is not a telephone number for us.
+void add_telephone(const Property& property, Contact& contact) {
+  if (has_type(property, "fax") || has_type(property, "pager")) return;
+  std::string number = unescape(property.value);
+  // vCard 4.0 writes a tel: URI, whose parameters (an extension) follow ";".
+  if (starts_with_ci(number, "tel:")) number = number.substr(4, number.find(';', 4) - 4);
+  const std::u16string text = text_of(trimmed(number));
+  if (text.empty()) return;
+  std::u16string* place = &contact.other_phone;
+  if (has_type(property, "cell") || has_type(property, "mobile")) {
+    place = &contact.mobile_phone;
+  } else if (has_type(property, "work")) {
+    place = &contact.work_phone;
+  } else if (has_type(property, "home")) {
+    place = &contact.home_phone;
+  }
+  if (!place->empty()) place = &contact.other_phone;
+  set_once(*place, text);
+}
+
+void apply(const Property& property, ParsedCard& card) {
+  Contact& contact = card.contact;
+  const std::string& name = property.name;
+  if (name == "N") {
+    const std::vector<std::string> parts = components(property.value);
+    set_once(contact.last_name, text_of(parts[0]));
+    if (parts.size() > 1) set_once(contact.first_name, text_of(parts[1]));
+    if (parts.size() > 2) set_once(contact.middle_name, text_of(parts[2]));
+  } else if (name == "ORG") {
+    set_once(contact.organisation, text_of(components(property.value)[0]));
+  } else if (name == "TEL") {
+    add_telephone(property, contact);
+  } else if (name == "UID") {
+    if (card.uid.empty()) card.uid = trimmed(unescape(property.value));
+  } else {
+    std::u16string* field = name == "FN"         ? &contact.formatted_name
+                            : name == "NICKNAME" ? &contact.nickname
+                            : name == "TITLE"    ? &contact.job_title
+                            : name == "EMAIL"    ? &contact.email
+                            : name == "NOTE"     ? &contact.note
+                                                 : nullptr;
+    if (field) set_once(*field, text_of(unescape(property.value)));
+  }
+}
+
+bool has_content(const ParsedCard& card) {
+  const Contact& c = card.contact;
+  return !card.uid.empty() || !c.first_name.empty() || !c.last_name.empty() || !c.formatted_name.empty() ||
+         !c.organisation.empty() || !c.mobile_phone.empty() || !c.work_phone.empty() || !c.home_phone.empty() ||
+         !c.other_phone.empty() || !c.email.empty() || !c.nickname.empty();
+}
+
+// A card with only a formatted name (N is optional since vCard 4.0) is
+// still shown by that name, unless it is just the organisation's.
+void complete(ParsedCard& card) {
+  Contact& c = card.contact;
+  if (c.first_name.empty() && c.last_name.empty() && c.formatted_name != c.organisation)
+    c.first_name = c.formatted_name;
+}
+
+}  // namespace
+
+std::vector<ParsedCard> parse_vcards(std::string_view bytes) {
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  std::vector<ParsedCard> cards;
+  ParsedCard card;
+  int depth = 0;  // cards may nest (AGENT); only the outer one counts
+  Property property;
+  for (const std::string& line : unfold(bytes)) {
+    if (!parse_property(line, property)) continue;
+    const bool marker = lowered(trimmed(property.value)) == "vcard";
+    if (property.name == "BEGIN" && marker) {
+      if (depth++ == 0) card = ParsedCard{};
+    } else if (property.name == "END" && marker) {
+      if (depth > 0 && --depth == 0 && has_content(card)) {
+        complete(card);
+        cards.push_back(std::move(card));
+      }
+    } else if (depth == 1) {
+      apply(property, card);
+    }
+  }
+  // A file cut short keeps the card it was in the middle of.
+  if (depth > 0 && has_content(card)) {
+    complete(card);
+    cards.push_back(std::move(card));
+  }
+  return cards;
+}
+
+}  // namespace platform::contacts
