@@ -24,4 +24,9 @@ constexpr int exit_usage = 2;    // the command line itself is wrong
 // `code`, so a command can end with `return fail(...)`.
 int fail(int code, const std::string& text);
 
+// The telephony commands (calls_command.cpp, call_command.cpp).
+int run_calls(const Arguments& arguments);
+int run_call(const Arguments& arguments);
+int run_hangup(const Arguments& arguments);
+
 }  // namespace cli

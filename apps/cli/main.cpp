@@ -19,6 +19,9 @@ namespace {
 // The commands, in the order the help text lists them.
 const Command commands[] = {
     {"help", "", nullptr},
+    {"calls", "", run_calls},
+    {"call", "in|out NUMBER", run_call},
+    {"hangup", "", run_hangup},
 };
 
 void print_usage(std::FILE* out) {
