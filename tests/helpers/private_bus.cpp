@@ -1,5 +1,6 @@
 #include "tests/helpers/private_bus.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -18,13 +19,18 @@ namespace {
 constexpr char kControl[] = "org.sonalin.test.FakeModem";
 constexpr char kControlPath[] = "/org/sonalin/test";
 
-pid_t spawn(const std::vector<std::string>& words) {
+// The daemon's complaints about its limits are not the test's business.
+pid_t spawn(const std::vector<std::string>& words, bool quiet) {
   std::vector<char*> argv;
   for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
   argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (quiet) posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   pid_t pid = -1;
-  if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  return pid;
+  const int r = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return r == 0 ? pid : -1;
 }
 
 void end(pid_t& pid) {
@@ -80,7 +86,7 @@ PrivateBus::~PrivateBus() {
 
 bool PrivateBus::start(const std::string& folder, std::string& reason) {
   address_ = "unix:path=" + folder + "/bus";
-  daemon_ = spawn({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + address_});
+  daemon_ = spawn({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + address_}, true);
   if (daemon_ < 0) {
     reason = "dbus-daemon cannot be started (package dbus-daemon)";
     return false;
@@ -89,7 +95,7 @@ bool PrivateBus::start(const std::string& folder, std::string& reason) {
     reason = "the private bus does not answer";
     return false;
   }
-  fake_ = spawn({SONALIN_FAKE_MODEM_MANAGER, address_, "--callaudio"});
+  fake_ = spawn({SONALIN_FAKE_MODEM_MANAGER, address_, "--callaudio"}, false);
   if (fake_ < 0 || !wait_for([&] { return has_owner(bus_, "org.freedesktop.ModemManager1"); })) {
     reason = "the fake ModemManager did not come up";
     return false;
