@@ -118,16 +118,15 @@ std::string unescape(std::string_view text) {
 std::vector<std::string> components(std::string_view text) {
   std::vector<std::string> out;
   size_t start = 0;
-  for (size_t i = 0; i <= text.size(); ++i) {
-    if (i < text.size() && text[i] == '\\') {
-      ++i;
-      continue;
-    }
-    if (i == text.size() || text[i] == ';') {
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\') {
+      ++i;  // the escaped character, whatever it is
+    } else if (text[i] == ';') {
       out.push_back(unescape(text.substr(start, i - start)));
       start = i + 1;
     }
   }
+  out.push_back(unescape(text.substr(start)));  // there is always one
   return out;
 }
 
@@ -165,7 +164,9 @@ bool parse_property(std::string_view line, Property& property) {
     if (key == "encoding" || lowered(value) == "quoted-printable") {
       quoted_printable = quoted_printable || lowered(value) == "quoted-printable";
     } else if (key == "type") {
-      for (std::string_view type : split_unquoted(value, ',')) property.types.push_back(lowered(unquoted(type)));
+      // Both TYPE=a,b and TYPE="a,b" list two types.
+      for (std::string_view type : split_unquoted(value, ','))
+        for (std::string_view part : split_unquoted(unquoted(type), ',')) property.types.push_back(lowered(part));
     }
   }
   const std::string_view raw = line.substr(colon + 1);
