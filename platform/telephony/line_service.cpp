@@ -27,7 +27,7 @@ struct OpenLine {
   uintptr_t instance = 0;
 };
 
-class Application : public backend::Events {
+class Application final : public backend::Events {
  public:
   Application(LineApp handle, LineCallback callback) : handle_(handle), callback_(callback) {}
 
