@@ -1,13 +1,8 @@
 #include "platform/ipc/window_directory.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +13,7 @@
 #include <system_error>
 
 #include "platform/ipc/peer_check.h"
+#include "platform/ipc/process_socket.h"
 #include "platform/ipc/runtime_folder.h"
 #include "platform/window/activation.h"
 #include "platform/window/message_queue.h"
@@ -43,6 +39,7 @@ constexpr int kNoTimeout = -1;
 // More connections at once than any start of the programs makes; beyond
 // them a connection is closed unanswered and its sender asks again.
 constexpr size_t kMaxConnections = 64;
+constexpr char kSocketSuffix[] = ".sock";
 
 std::mutex g_publisher_lock;
 const WindowPublisher* g_publisher = nullptr;
@@ -81,27 +78,6 @@ bool read_exact(int fd, char* out, size_t n, Clock::time_point deadline, int wak
   return true;
 }
 
-bool write_all(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t r = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return false;
-    done += static_cast<size_t>(r);
-  }
-  return true;
-}
-
-bool make_address(const std::string& path, sockaddr_un& address) {
-  std::memset(&address, 0, sizeof address);
-  address.sun_family = AF_UNIX;
-  if (path.size() >= sizeof address.sun_path) return false;
-  std::memcpy(address.sun_path, path.data(), path.size());
-  return true;
-}
-
-bool process_alive(pid_t process) { return ::kill(process, 0) == 0 || errno == EPERM; }
-
 // How far a request to another process got.
 enum class Reach { answered, gone, unanswered };
 
@@ -113,39 +89,18 @@ Reach failed_reach(pid_t process) { return process_alive(process) ? Reach::unans
 // socket nobody listens on belongs to no running publisher: a publisher
 // only shows its socket once it listens and withdraws it before it stops.
 int connect_to(const std::string& folder, pid_t process, Reach& reach) {
-  const std::string path = socket_path_of(folder, process);
-  sockaddr_un address;
-  reach = Reach::gone;
-  if (!make_address(path, address)) return -1;
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  int error = 0;
+  const int fd = connect_to_process(socket_path_of(folder, process), process, kConnectTimeoutMs, error);
   if (fd < 0) {
-    reach = Reach::unanswered;
-    return -1;
-  }
-  // Bounds the wait for a place in a full queue of connections, and for
-  // sending to a process that reads nothing.
-  const timeval limit{kConnectTimeoutMs / 1000, (kConnectTimeoutMs % 1000) * 1000};
-  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
-  int r;
-  do {
-    r = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  } while (r != 0 && errno == EINTR);
-  if (r != 0) {
-    const int error = errno;
-    ::close(fd);
-    if (error == ECONNREFUSED || error == ENOENT) {
-      // The process id may live on in a new process that is about to put
-      // its own socket there; only a dead one's leftovers are removed.
-      if (error == ECONNREFUSED && !process_alive(process)) ::unlink(path.c_str());
-      return -1;
-    }
-    reach = failed_reach(process);
+    const bool nobody_listens = error == ECONNREFUSED || error == ENOENT || error == ENAMETOOLONG;
+    reach = nobody_listens ? Reach::gone : failed_reach(process);
     return -1;
   }
   // The folder is ours alone, but a listener of another user is never
   // trusted with a command either.
   if (!peer_is_same_user(fd)) {
     ::close(fd);
+    reach = Reach::gone;
     return -1;
   }
   return fd;
@@ -205,27 +160,15 @@ LResult hook_procedure(Window window, uint32_t message, WParam wparam, LParam lp
 }
 
 std::vector<pid_t> published_processes(const std::string& folder) {
-  std::vector<pid_t> out;
-  DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return out;
-  while (dirent* entry = ::readdir(dir)) {
-    const std::string name = entry->d_name;
-    const size_t dot = name.find(".sock");
-    if (dot == 0 || dot == std::string::npos || dot + 5 != name.size() || dot > 9) continue;
-    if (!std::all_of(name.begin(), name.begin() + static_cast<long>(dot), [](char c) { return c >= '0' && c <= '9'; }))
-      continue;
-    const pid_t pid = static_cast<pid_t>(std::stol(name.substr(0, dot)));
-    if (pid > 0 && pid != ::getpid()) out.push_back(pid);
-  }
-  ::closedir(dir);
-  std::sort(out.begin(), out.end());
+  std::vector<pid_t> out = processes_with_sockets(folder, kSocketSuffix);
+  out.erase(std::remove(out.begin(), out.end(), ::getpid()), out.end());
   return out;
 }
 
 }  // namespace
 
 std::string socket_path_of(const std::string& folder, pid_t process) {
-  return folder + "/" + std::to_string(process) + ".sock";
+  return process_socket_path(folder, process, kSocketSuffix);
 }
 
 std::vector<DirectoryWindow> list_top_level_windows(bool* complete) {
@@ -295,20 +238,11 @@ bool WindowPublisher::start() {
   ui_thread_ = current_thread_id();
   const std::string folder = runtime_folder();
   const pid_t self = ::getpid();
-  const std::string temporary = folder + "/." + std::to_string(self) + ".new";
-  sockaddr_un address;
-  bool ok = !folder.empty() && make_address(socket_path_of(folder, self), address) && make_address(temporary, address);
+  bool ok = !folder.empty();
   if (ok) {
-    listen_fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    listen_fd_ = listen_at(socket_path_of(folder, self), 16);
     wake_fd_ = ::eventfd(0, EFD_CLOEXEC);
-    ::unlink(temporary.c_str());
-    // Bound and listening under a temporary name first, so that nobody ever
-    // finds our socket refusing and takes it for a dead process's.
-    ok = listen_fd_ >= 0 && wake_fd_ >= 0 &&
-         ::bind(listen_fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-         ::chmod(temporary.c_str(), 0600) == 0 && ::listen(listen_fd_, 16) == 0 &&
-         ::rename(temporary.c_str(), socket_path_of(folder, self).c_str()) == 0;
-    if (!ok) ::unlink(temporary.c_str());
+    ok = listen_fd_ >= 0 && wake_fd_ >= 0;
   }
   if (ok) {
     if (!class_registered(kHookClass)) register_class(WindowClass{kHookClass, 0, &hook_procedure});
@@ -318,7 +252,10 @@ bool WindowPublisher::start() {
     ok = static_cast<bool>(hook_);
   }
   if (!ok) {
-    if (listen_fd_ >= 0) ::close(listen_fd_);
+    if (listen_fd_ >= 0) {
+      ::unlink(socket_path_of(folder, self).c_str());
+      ::close(listen_fd_);
+    }
     if (wake_fd_ >= 0) ::close(wake_fd_);
     listen_fd_ = wake_fd_ = -1;
     std::lock_guard<std::mutex> lock(g_publisher_lock);

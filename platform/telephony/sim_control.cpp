@@ -1,12 +1,8 @@
 #include "platform/telephony/sim_control.h"
 
-#include <dirent.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +13,7 @@
 #include <thread>
 
 #include "platform/ipc/peer_check.h"
+#include "platform/ipc/process_socket.h"
 #include "platform/ipc/runtime_folder.h"
 #include "platform/text/utf.h"
 
@@ -29,15 +26,7 @@ constexpr int kTimeoutMs = 2000;
 using Clock = std::chrono::steady_clock;
 
 std::string socket_path(const std::string& folder, pid_t process) {
-  return folder + "/" + std::to_string(process) + kSuffix;
-}
-
-bool make_address(const std::string& path, sockaddr_un& address) {
-  std::memset(&address, 0, sizeof address);
-  address.sun_family = AF_UNIX;
-  if (path.size() >= sizeof address.sun_path) return false;
-  std::memcpy(address.sun_path, path.data(), path.size());
-  return true;
+  return ipc::process_socket_path(folder, process, kSuffix);
 }
 
 // Reads up to the first line break, at most `limit` bytes with it; false on
@@ -60,17 +49,6 @@ bool read_line(int fd, size_t limit, std::string& line, int wake_fd = -1) {
     line.push_back(c);
   }
   return false;
-}
-
-bool write_all(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t r = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return false;
-    done += static_cast<size_t>(r);
-  }
-  return true;
 }
 
 bool apply(const ControlCommand& command) {
@@ -106,20 +84,10 @@ class ControlServer {
     const std::string folder = ipc::runtime_folder();
     if (folder.empty()) return;
     const std::string path = socket_path(folder, ::getpid());
-    const std::string temporary = folder + "/." + std::to_string(::getpid()) + kSuffix + ".new";
-    sockaddr_un address;
-    if (!make_address(path, address) || !make_address(temporary, address)) return;
-    listen_fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    listen_fd_ = ipc::listen_at(path, 8);
     wake_fd_ = ::eventfd(0, EFD_CLOEXEC);
-    ::unlink(temporary.c_str());
-    // Listening under a temporary name first, so that nobody finds the
-    // socket refusing and takes it for a dead process's.
-    const bool ok = listen_fd_ >= 0 && wake_fd_ >= 0 &&
-                    ::bind(listen_fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-                    ::chmod(temporary.c_str(), 0600) == 0 && ::listen(listen_fd_, 8) == 0 &&
-                    ::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok) {
-      ::unlink(temporary.c_str());
+    if (listen_fd_ < 0 || wake_fd_ < 0) {
+      if (listen_fd_ >= 0) ::unlink(path.c_str());
       close_descriptors();
       return;
     }
@@ -164,7 +132,7 @@ class ControlServer {
     ControlCommand command;
     const bool ok = read_line(fd, kMaxCommandBytes, line, wake_fd_) && decode_command(line, command) &&
                     apply(command);
-    write_all(fd, ok ? "ok\n" : "refused\n");
+    ipc::write_all(fd, ok ? "ok\n" : "refused\n");
   }
 
   std::mutex lock_;
@@ -180,45 +148,13 @@ ControlServer& server() {
   return *s;
 }
 
-std::vector<pid_t> listening_processes(const std::string& folder) {
-  std::vector<pid_t> out;
-  DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return out;
-  while (dirent* entry = ::readdir(dir)) {
-    const std::string name = entry->d_name;
-    const size_t suffix = name.size() - std::min(name.size(), sizeof kSuffix - 1);
-    if (suffix == 0 || suffix > 9 || name.compare(suffix, std::string::npos, kSuffix) != 0) continue;
-    if (!std::all_of(name.begin(), name.begin() + static_cast<long>(suffix), [](char c) { return c >= '0' && c <= '9'; }))
-      continue;
-    out.push_back(static_cast<pid_t>(std::stol(name.substr(0, suffix))));
-  }
-  ::closedir(dir);
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
-bool process_alive(pid_t process) { return ::kill(process, 0) == 0 || errno == EPERM; }
-
 // True when the process's line took the command.
 bool send_to(const std::string& folder, pid_t process, const std::string& request) {
-  const std::string path = socket_path(folder, process);
-  sockaddr_un address;
-  if (!make_address(path, address)) return false;
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  int error = 0;
+  const int fd = ipc::connect_to_process(socket_path(folder, process), process, kTimeoutMs, error);
   if (fd < 0) return false;
-  int r;
-  do {
-    r = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  } while (r != 0 && errno == EINTR);
-  if (r != 0) {
-    const int error = errno;
-    ::close(fd);
-    // What a program that died left behind.
-    if (error == ECONNREFUSED && !process_alive(process)) ::unlink(path.c_str());
-    return false;
-  }
   std::string reply;
-  const bool ok = ipc::peer_is_same_user(fd) && write_all(fd, request) && read_line(fd, 64, reply) && reply == "ok";
+  const bool ok = ipc::peer_is_same_user(fd) && ipc::write_all(fd, request) && read_line(fd, 64, reply) && reply == "ok";
   ::close(fd);
   return ok;
 }
@@ -243,7 +179,7 @@ int send_control(const ControlCommand& command, std::string& error) {
     return -1;
   }
   int taken = 0;
-  for (pid_t process : listening_processes(folder))
+  for (pid_t process : ipc::processes_with_sockets(folder, kSuffix))
     if (send_to(folder, process, request)) ++taken;
   return taken;
 }
