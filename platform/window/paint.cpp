@@ -29,6 +29,22 @@ bool covers(const Rect& outer, const Rect& inner) {
          outer.bottom >= inner.bottom;
 }
 
+// A parent paints over its children's place on the shared surface; the
+// children under the painted part paint again after it (parents come
+// first), so they stay on top as if the parent had been clipped around them.
+void invalidate_children_under(State& s, const WindowRecord& parent, const Rect& painted) {
+  if (painted.empty()) return;
+  for (auto& [id, child] : s.windows) {
+    if (child.parent != parent.handle || child.destroying || !(child.style & WS_VISIBLE)) continue;
+    const Rect under = intersect(child.rect, painted);
+    if (under.empty()) continue;
+    const Rect local{under.left - child.rect.left, under.top - child.rect.top, under.right - child.rect.left,
+                     under.bottom - child.rect.top};
+    child.invalid = unite(child.invalid, local);
+    wake_thread(s, child.thread);
+  }
+}
+
 }  // namespace
 
 bool invalidate_rect(Window window, const Rect* rect) {
@@ -69,6 +85,7 @@ PaintInfo begin_paint(Window window) {
   if (!record) return {};
   PaintInfo info{record->invalid};
   record->invalid = Rect{};
+  invalidate_children_under(s, *record, info.paint);
   return info;
 }
 

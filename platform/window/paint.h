@@ -22,7 +22,8 @@ Rect get_update_rect(Window window);
 struct PaintInfo {
   Rect paint;  // what is to be drawn, in client coordinates
 };
-// Hands out the invalid part and validates the window.
+// Hands out the invalid part and validates the window. The visible children
+// under that part become invalid there, to be painted after it.
 PaintInfo begin_paint(Window window);
 void end_paint(Window window, const PaintInfo& info);
 

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/gfx/bitmap.h"
 #include "platform/window/types.h"
 
 namespace platform::detail {
@@ -61,6 +62,9 @@ struct WindowRecord {
   LParam user_data = 0;
   Rect invalid;   // client coordinates; empty when valid
   bool destroying = false;
+  // Top-level only: what the window and its children have painted, made on
+  // the first paint (platform/window/surface.h).
+  std::shared_ptr<Bitmap> surface;
 };
 
 struct WindowClassRecord {

@@ -1,0 +1,77 @@
+#include "platform/gfx/bitmap_rows.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace platform {
+namespace {
+
+std::string check(const BitmapHeader& h) {
+  if (h.planes != 1) return "a bitmap has one plane, not " + std::to_string(h.planes);
+  if (h.compression != BI_RGB) return "compressed bitmaps are not read (compression " + std::to_string(h.compression) + ")";
+  switch (h.bit_count) {
+    case 1: case 4: case 8: case 24: case 32: break;
+    default: return "bitmaps of " + std::to_string(h.bit_count) + " bits per pixel are not read";
+  }
+  const int64_t height = std::abs(static_cast<int64_t>(h.height));
+  if (h.width <= 0 || height == 0 || h.width > Bitmap::max_side || height > Bitmap::max_side)
+    return "a bitmap of " + std::to_string(h.width) + " x " + std::to_string(h.height) + " pixels is not made";
+  return {};
+}
+
+Pixel table_pixel(std::span<const ColourTableEntry> colours, uint32_t index) {
+  if (index >= colours.size()) return 0;
+  const ColourTableEntry& e = colours[index];
+  return static_cast<Pixel>(e.blue) | (static_cast<Pixel>(e.green) << 8) | (static_cast<Pixel>(e.red) << 16);
+}
+
+void convert_row(const uint8_t* in, Pixel* out, int32_t width, uint16_t bits,
+                 std::span<const ColourTableEntry> colours) {
+  switch (bits) {
+    case 32:
+      for (int32_t x = 0; x < width; ++x, in += 4)
+        out[x] = static_cast<Pixel>(in[0]) | (static_cast<Pixel>(in[1]) << 8) | (static_cast<Pixel>(in[2]) << 16) |
+                 (static_cast<Pixel>(in[3]) << 24);
+      return;
+    case 24:
+      for (int32_t x = 0; x < width; ++x, in += 3)
+        out[x] = static_cast<Pixel>(in[0]) | (static_cast<Pixel>(in[1]) << 8) | (static_cast<Pixel>(in[2]) << 16);
+      return;
+    default: {
+      // Palette indices, the leftmost pixel in the highest bits of a byte.
+      const uint32_t per_byte = 8u / bits;
+      const uint32_t mask = (1u << bits) - 1u;
+      for (int32_t x = 0; x < width; ++x) {
+        const uint32_t shift = 8u - bits * (static_cast<uint32_t>(x) % per_byte + 1u);
+        out[x] = table_pixel(colours, (in[static_cast<uint32_t>(x) / per_byte] >> shift) & mask);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+uint64_t bitmap_row_bytes(uint16_t bit_count, int32_t width) {
+  if (width <= 0) return 0;
+  return (static_cast<uint64_t>(bit_count) * static_cast<uint64_t>(width) + 31u) / 32u * 4u;
+}
+
+BitmapResult bitmap_from_rows(const BitmapHeader& header, std::span<const ColourTableEntry> colours,
+                              std::span<const uint8_t> rows) {
+  BitmapResult result;
+  result.error = check(header);
+  if (!result.ok()) return result;
+  const bool bottom_up = header.height > 0;
+  const int32_t height = bottom_up ? header.height : -header.height;
+  result.bitmap = Bitmap(header.width, height);
+  const uint64_t row_bytes = bitmap_row_bytes(header.bit_count, header.width);
+  const int32_t complete_rows = static_cast<int32_t>(std::min<uint64_t>(rows.size() / row_bytes, height));
+  for (int32_t i = 0; i < complete_rows; ++i) {
+    const int32_t y = bottom_up ? height - 1 - i : i;
+    convert_row(rows.data() + static_cast<size_t>(i) * row_bytes, result.bitmap.row(y), header.width,
+                header.bit_count, colours);
+  }
+  return result;
+}
+
+}  // namespace platform

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "platform/gfx/bitmap.h"
+
+// Bitmaps made from the header, colour table and pixel rows that a BMP file
+// holds after its file header.
+namespace platform {
+
+inline constexpr uint32_t BI_RGB = 0;
+
+struct BitmapHeader {
+  int32_t width = 0;
+  int32_t height = 0;  // positive: the rows run from the bottom up; negative: from the top down
+  uint16_t planes = 1;
+  uint16_t bit_count = 0;  // 1, 4, 8, 24 or 32
+  uint32_t compression = BI_RGB;
+};
+
+// One entry of a colour table, in the order of its bytes in a file.
+struct ColourTableEntry {
+  uint8_t blue = 0;
+  uint8_t green = 0;
+  uint8_t red = 0;
+  uint8_t reserved = 0;
+};
+
+// The result of making a bitmap from outside data: the reason travels with
+// a failure so that a message or log line can name it.
+struct BitmapResult {
+  Bitmap bitmap;
+  std::string error;  // empty on success
+  bool ok() const { return error.empty(); }
+};
+
+// Bytes of one pixel row: rows are padded to whole 32-bit words.
+uint64_t bitmap_row_bytes(uint16_t bit_count, int32_t width);
+
+// Converts the rows to a 32-bit bitmap. Palette pixels take their colour
+// from the table (an index past its end is black); 24-bit pixels get alpha
+// 0; 32-bit pixels keep all four bytes. Rows missing at the end of `rows`
+// stay black, as a short read leaves them. Fails for a size of 0 or beyond
+// Bitmap::max_side, another bit count, more than one plane, or compression.
+BitmapResult bitmap_from_rows(const BitmapHeader& header, std::span<const ColourTableEntry> colours,
+                              std::span<const uint8_t> rows);
+
+}  // namespace platform
