@@ -6,6 +6,8 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/gfx/picture_header.h"
+
 namespace platform {
 namespace {
 
@@ -57,6 +59,10 @@ BitmapResult decode_picture(std::span<const uint8_t> bytes) {
   const std::optional<Size> size = picture_size(bytes);
   if (!size || bytes.size() > INT_MAX) {
     result.error = std::string("damaged ") + name_of(format) + " header";
+    return result;
+  }
+  if (format == PictureFormat::png && !picture_header::png_chunks_complete(bytes)) {
+    result.error = "PNG picture is cut off or its chunks are damaged";
     return result;
   }
   if (size->width > max_picture_side || size->height > max_picture_side) {

@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "platform/gfx/picture.h"
+#include "platform/gfx/picture_header.h"
 
 // Reading the size a picture claims without decoding it.
 namespace platform {
@@ -95,6 +96,18 @@ std::optional<Size> jpeg_size(const Bytes& b) {
 }
 
 }  // namespace
+
+bool picture_header::png_chunks_complete(std::span<const uint8_t> bytes) {
+  const Bytes b(bytes);
+  size_t at = 8;
+  while (b.has(at, 8)) {
+    const uint32_t length = b.be32(at);
+    if (length > 0x7FFFFFFF || !b.has(at + 8, size_t{length} + 4)) return false;
+    if (b.u8(at + 4) == 'I' && b.u8(at + 5) == 'E' && b.u8(at + 6) == 'N' && b.u8(at + 7) == 'D') return true;
+    at += 12 + size_t{length};
+  }
+  return false;
+}
 
 PictureFormat picture_format(std::span<const uint8_t> bytes) {
   const Bytes b(bytes);
