@@ -1,21 +1,11 @@
 #include "platform/gfx/device_context.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "platform/gfx/font.h"
 #include "platform/window/surface.h"
 
 namespace platform {
-
-Rect intersect_rects(const Rect& a, const Rect& b) {
-  Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-  return r.empty() ? Rect{} : r;
-}
-
-Rect offset_rect(const Rect& r, Point by) {
-  return Rect{r.left + by.x, r.top + by.y, r.right + by.x, r.bottom + by.y};
-}
 
 DeviceContext::DeviceContext(Window window) {
   PaintTarget target = paint_target(window);

@@ -79,9 +79,4 @@ class DeviceContext {
   BackgroundMode background_mode_ = BackgroundMode::opaque;
 };
 
-// Rectangle arithmetic the drawing code shares: the empty rectangle when
-// they do not overlap.
-Rect intersect_rects(const Rect& a, const Rect& b);
-Rect offset_rect(const Rect& r, Point by);
-
 }  // namespace platform

@@ -19,11 +19,6 @@ Rect unite(const Rect& a, const Rect& b) {
               std::max(a.bottom, b.bottom)};
 }
 
-Rect intersect(const Rect& a, const Rect& b) {
-  Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-  return r.empty() ? Rect{} : r;
-}
-
 bool covers(const Rect& outer, const Rect& inner) {
   return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
          outer.bottom >= inner.bottom;
@@ -36,7 +31,7 @@ void invalidate_children_under(State& s, const WindowRecord& parent, const Rect&
   if (painted.empty()) return;
   for (auto& [id, child] : s.windows) {
     if (child.parent != parent.handle || child.destroying || !(child.style & WS_VISIBLE)) continue;
-    const Rect under = intersect(child.rect, painted);
+    const Rect under = intersect_rects(child.rect, painted);
     if (under.empty()) continue;
     const Rect local{under.left - child.rect.left, under.top - child.rect.top, under.right - child.rect.left,
                      under.bottom - child.rect.top};
@@ -55,7 +50,7 @@ bool invalidate_rect(Window window, const Rect* rect) {
   const Rect client{0, 0, record->rect.width(), record->rect.height()};
   // Nothing to draw in a hidden window; it is wholly invalidated when shown.
   if (!(record->style & WS_VISIBLE)) return true;
-  const Rect added = intersect(client, rect ? *rect : client);
+  const Rect added = intersect_rects(client, rect ? *rect : client);
   if (added.empty()) return true;
   record->invalid = unite(record->invalid, added);
   wake_thread(s, record->thread);

@@ -11,11 +11,6 @@ using namespace detail;
 
 namespace {
 
-Rect intersect(const Rect& a, const Rect& b) {
-  Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-  return r.empty() ? Rect{} : r;
-}
-
 std::shared_ptr<Bitmap> resize_keeping(const Bitmap& old, int32_t width, int32_t height) {
   auto surface = std::make_shared<Bitmap>(width, height);
   const int32_t w = std::min(old.width(), surface->width());
@@ -65,7 +60,7 @@ PaintTarget paint_target(Window window) {
     if (!r) break;
     const Point o = screen_origin(s, *r);
     const Point at{o.x - top_screen.x, o.y - top_screen.y};
-    target.visible = intersect(target.visible, Rect{at.x, at.y, at.x + r->rect.width(), at.y + r->rect.height()});
+    target.visible = intersect_rects(target.visible, Rect{at.x, at.y, at.x + r->rect.width(), at.y + r->rect.height()});
   }
   return target;
 }

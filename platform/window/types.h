@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -52,6 +53,17 @@ struct Rect {
   bool contains(Point p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
   friend bool operator==(const Rect&, const Rect&) = default;
 };
+
+// The part two rectangles share; the empty rectangle when they do not
+// overlap.
+inline Rect intersect_rects(const Rect& a, const Rect& b) {
+  const Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+               std::min(a.bottom, b.bottom)};
+  return r.empty() ? Rect{} : r;
+}
+inline Rect offset_rect(const Rect& r, Point by) {
+  return Rect{r.left + by.x, r.top + by.y, r.right + by.x, r.bottom + by.y};
+}
 
 // The procedure that handles the messages of a window. Replacing it and
 // calling the previous one is how a window is specialised after creation.
