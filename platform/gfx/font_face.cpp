@@ -2,6 +2,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <cstdlib>
 #include <mutex>
 
 namespace platform::font_face {
@@ -12,8 +13,16 @@ std::mutex& lock() {
   return m;
 }
 
+// fontconfig keeps its configuration for the life of the process; giving it
+// back at exit frees the little it would otherwise leave behind.
+void release_at_exit() {
+  static const bool registered = std::atexit(FcFini) == 0;
+  (void)registered;
+}
+
 std::optional<Face> match(const std::string* family, int weight, bool italic) {
   std::lock_guard<std::mutex> guard(lock());
+  release_at_exit();
   FcPattern* pattern = FcPatternCreate();
   if (!pattern) return std::nullopt;
   if (family && !family->empty())
