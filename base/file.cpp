@@ -108,4 +108,8 @@ bool File::truncate(uint32_t position) {
   return r == 0;
 }
 
+bool delete_file(const std::u16string& name) {
+  return ::unlink(platform::to_utf8(expand_path(name)).c_str()) == 0;
+}
+
 }  // namespace os

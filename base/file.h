@@ -35,4 +35,8 @@ class File : public liba::ResourceReaderWriterBase, liba::Nocopy {
   int fd_ = -1;
 };
 
+// Deletes the file (path macros allowed); false when it could not be deleted,
+// an absent file included.
+bool delete_file(const std::u16string& name);
+
 }  // namespace os

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/file.h"
+#include "recorder/audio/file_reader.h"
+#include "recorder/audio/pipeline.h"
+
+namespace audio {
+
+// Writes MPEG audio frames into a note's file through a 4096-byte buffer, so
+// that the storage sees few large writes. A new note's file is created at
+// once and deleted again when nothing was written into it; appending keeps
+// the file and writes after its end. A failed write cuts the file back to
+// the last whole write and stops the writing for good, so what is on disk
+// stays a playable run of whole frames.
+class FileWriterMP3 : public Consumer<MP3Data>, public FileWriter {
+ public:
+  FileWriterMP3(const std::u16string& path, bool append = false);
+  ~FileWriterMP3() override;
+
+  void on_data(const MP3Data& block) override;
+
+  bool is_ok() override;
+  // Bytes of the file, those written and those still buffered.
+  int64_t length_units() override;
+
+ private:
+  void write(const uint8_t* bytes, uint32_t count);
+  void flush_buffer();
+
+  std::unique_ptr<os::File> file_;
+  bool ok_ = true;
+  int64_t accepted_ = 0;
+  std::vector<uint8_t> buffer_;
+  uint32_t fill_ = 0;
+  bool append_;
+  std::u16string path_;
+};
+
+}  // namespace audio
