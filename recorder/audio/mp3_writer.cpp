@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "recorder/audio/mp3_frame_header.h"
+
 
 namespace audio {
 
@@ -26,6 +28,7 @@ FileWriterMP3::FileWriterMP3(const std::u16string& path, bool append)
   }
   file_ = std::make_unique<os::File>(path, os::File::read_write);
   accepted_ = file_->size();
+  frames_end_ = walked_ = static_cast<uint32_t>(accepted_);
   ok_ = file_->good() && file_->seek(static_cast<uint32_t>(accepted_));
 }
 
@@ -76,11 +79,36 @@ void FileWriterMP3::write(const uint8_t* bytes, uint32_t count) {
   const uint32_t end = file_->tell();
   // Offsets in the file are 32-bit: a note that would pass 4 GiB is treated
   // like a full disk.
-  if (static_cast<uint64_t>(end) + count <= 0xFFFFFFFFu && file_->write(bytes, count) == count) return;
-  // Whole frames only: what a short write left of the last ones goes again.
-  file_->truncate(end);
-  file_->seek(end);
+  if (static_cast<uint64_t>(end) + count <= 0xFFFFFFFFu && file_->write(bytes, count) == count) {
+    walk_frames(bytes, count);
+    return;
+  }
+  // A frame cut short would be the last thing a player meets: the file ends
+  // with the last whole one.
+  const uint32_t keep = walking_ ? frames_end_ : end;
+  file_->truncate(keep);
+  file_->seek(keep);
   ok_ = false;
+}
+
+void FileWriterMP3::walk_frames(const uint8_t* bytes, uint32_t count) {
+  for (uint32_t i = 0; walking_ && i < count;) {
+    if (frame_left_ > 0) {
+      const uint32_t step = std::min(frame_left_, count - i);
+      frame_left_ -= step;
+      i += step;
+      walked_ += step;
+    } else {
+      header_[header_fill_++] = bytes[i++];
+      ++walked_;
+      if (header_fill_ < 4) continue;
+      header_fill_ = 0;
+      MP3FrameHeader header;
+      walking_ = parse_mp3_frame_header(header_, &header);
+      frame_left_ = walking_ ? static_cast<uint32_t>(header.frame_length) - 4 : 0;
+    }
+    if (walking_ && frame_left_ == 0 && header_fill_ == 0) frames_end_ = walked_;
+  }
 }
 
 }  // namespace audio

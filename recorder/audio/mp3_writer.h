@@ -15,8 +15,8 @@ namespace audio {
 // that the storage sees few large writes. A new note's file is created at
 // once and deleted again when nothing was written into it; appending keeps
 // the file and writes after its end. A failed write cuts the file back to
-// the last whole write and stops the writing for good, so what is on disk
-// stays a playable run of whole frames.
+// the end of the last whole frame and stops the writing for good, so what is
+// on disk stays a playable run of whole frames.
 class FileWriterMP3 : public Consumer<MP3Data>, public FileWriter {
  public:
   FileWriterMP3(const std::u16string& path, bool append = false);
@@ -31,6 +31,8 @@ class FileWriterMP3 : public Consumer<MP3Data>, public FileWriter {
  private:
   void write(const uint8_t* bytes, uint32_t count);
   void flush_buffer();
+  // Follows the frames through the bytes written, by their headers.
+  void walk_frames(const uint8_t* bytes, uint32_t count);
 
   std::unique_ptr<os::File> file_;
   bool ok_ = true;
@@ -39,6 +41,17 @@ class FileWriterMP3 : public Consumer<MP3Data>, public FileWriter {
   uint32_t fill_ = 0;
   bool append_;
   std::u16string path_;
+
+  // The file offsets up to which the written bytes were walked and where the
+  // last whole frame among them ends, the bytes of the current frame still
+  // to come, and its header as far as it came. Bytes that are not frames
+  // stop the walk: a failed write then cuts back to where it began.
+  uint32_t walked_ = 0;
+  uint32_t frames_end_ = 0;
+  uint32_t frame_left_ = 0;
+  uint8_t header_[4] = {};
+  uint32_t header_fill_ = 0;
+  bool walking_ = true;
 };
 
 }  // namespace audio
