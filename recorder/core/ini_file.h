@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "base/log.h"
+#include "base/string_translator.h"
+
+// The settings file: a flat table of keys and values. It is read with the
+// language file parser, so it may be UTF-16 after a byte-order mark or 8-bit
+// text, and written as UTF-16 with the mark, one "key value" line per
+// setting. An object either reads or writes: the first write forgets what
+// was read, and a read drops the lines not yet written.
+class IniFile {
+ public:
+  // The path may start with a path macro; nothing is opened yet.
+  explicit IniFile(const std::u16string& path);
+  // Writes the lines written so far to the file in one piece.
+  virtual ~IniFile();
+
+  // The key's text; the default when the key is absent, or when its text is
+  // empty and the default is not. A file that cannot be read has no keys.
+  std::u16string read_text(const std::u16string& key, const std::u16string& default_text);
+  // The key's value in its form; the default when it is absent, empty or
+  // does not parse.
+  bool read_flag(const std::u16string& key, bool default_value);
+  int32_t read_integer(const std::u16string& key, int32_t default_value);
+  double read_real(const std::u16string& key, double default_value);
+
+  // Adds the line "key value". An empty value, or a single blank, is not
+  // written. The first write creates the file anew.
+  void write_text(const std::u16string& key, const std::u16string& value);
+  void write_flag(const std::u16string& key, bool value);
+  void write_integer(const std::u16string& key, int32_t value);
+  void write_real(const std::u16string& key, double value);
+
+ private:
+  std::u16string pending_;
+  std::u16string path_;
+  std::unique_ptr<os::TextOStreamFile> writer_;
+  std::unique_ptr<liba::StringTranslator> reader_;
+};
+
+// The value forms of the settings file. Each answers false, leaving the
+// result alone, for text that is not of its form.
+//
+// Flag: exactly "true", "false", "True", "False", "TRUE" or "FALSE".
+bool parse_flag(const std::u16string& text, bool* value);
+// Integer: optional white space, an optional sign, at least one digit;
+// whatever follows the digits is ignored. Counted in 32 bits, so very long
+// numbers wrap around.
+bool parse_integer(const std::u16string& text, int32_t* value);
+// Real: optional white space and sign, digits with an optional "." and
+// fraction, an optional exponent; at least one digit before or after the
+// point. Whatever follows the number is ignored.
+bool parse_real(const std::u16string& text, double* value);
+
+// The written forms: "true"/"false", decimal, and six decimals ("1.000000").
+std::u16string format_flag(bool value);
+std::u16string format_integer(int32_t value);
+std::u16string format_real(double value);
