@@ -24,6 +24,11 @@ constexpr int exit_usage = 2;    // the command line itself is wrong
 // `code`, so a command can end with `return fail(...)`.
 int fail(int code, const std::string& text);
 
+// The note commands (record_command.cpp, append_command.cpp, info_command.cpp).
+int run_record(const Arguments& arguments);
+int run_append(const Arguments& arguments);
+int run_info(const Arguments& arguments);
+
 // The telephony commands (calls_command.cpp, call_command.cpp).
 int run_calls(const Arguments& arguments);
 int run_call(const Arguments& arguments);

@@ -19,6 +19,9 @@ namespace {
 // The commands, in the order the help text lists them.
 const Command commands[] = {
     {"help", "", nullptr},
+    {"record", "[--format 0..5] [--boost 0..3] [--seconds S] FILE", run_record},
+    {"append", "[--seconds S] FILE", run_append},
+    {"info", "FILE", run_info},
     {"calls", "", run_calls},
     {"call", "in|out NUMBER", run_call},
     {"hangup", "", run_hangup},
