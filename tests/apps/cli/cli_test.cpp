@@ -1,0 +1,185 @@
+// sonalin-cli run as a user runs it, with the file audio backend hearing
+// speech from espeak-ng.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/recorder/audio/reference_tools.h"
+#include "tests/recorder/audio/wav_test_util.h"
+#include "tests/support/test_environment.h"
+
+extern char** environ;
+
+namespace {
+
+using audio::reference::in_quotes;
+using audio::reference::value_of;
+using sonalin_test::make_temp_folder;
+using sonalin_test::read_file;
+
+struct CliRun {
+  int status;
+  std::string output;  // standard output and error together
+};
+
+CliRun cli(const std::string& arguments, const std::string& audio = "") {
+  CliRun run;
+  const std::string environment = audio.empty() ? "" : "SONALIN_AUDIO=" + in_quotes(audio) + " ";
+  run.status = sonalin_test::run_command(environment + SONALIN_CLI " " + arguments + " 2>&1", &run.output);
+  return run;
+}
+
+std::string speech_backend(double speed = 10) {
+  return "file:" + audio::speech::spoken_wav() + ",,speed=" + std::to_string(static_cast<int>(speed));
+}
+
+// The value of an "info" line such as "rate       22050 Hz": its first word
+// after the name.
+std::string info_value(const std::string& info, const std::string& name) {
+  for (size_t at = 0; at < info.size();) {
+    const size_t end = std::min(info.find('\n', at), info.size());
+    const std::string line = info.substr(at, end - at);
+    if (line.compare(0, name.size() + 1, name + " ") == 0) {
+      const size_t first = line.find_first_not_of(' ', name.size());
+      return line.substr(first, line.find(' ', first) - first);
+    }
+    at = end + 1;
+  }
+  return {};
+}
+
+double info_seconds(const std::string& path) { return std::stod("0" + info_value(cli("info " + in_quotes(path)).output, "duration")); }
+
+class Cli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!audio::speech::tools_present()) GTEST_SKIP() << "espeak-ng or sox is not installed";
+    folder_ = make_temp_folder("cli");
+  }
+  std::string folder_;
+};
+
+TEST_F(Cli, RecordsThreeSecondsInEachFormatAndInfoAgreesWithFfprobe) {
+  const bool ffprobe = audio::reference::have_ffmpeg();
+  const char* codecs[] = {"mp3", "mp3", "mp3", "pcm_s16le", "pcm_s16le", "pcm_s16le"};
+  const char* rates[] = {"22050", "44100", "44100", "8000", "22050", "44100"};
+  for (int format = 0; format < 6; ++format) {
+    SCOPED_TRACE("format " + std::to_string(format));
+    const std::string path = folder_ + "/note" + std::to_string(format) + (format < 3 ? ".mp3" : ".wav");
+    const CliRun record = cli("record --format " + std::to_string(format) + " --seconds 3 " + in_quotes(path),
+                           speech_backend());
+    ASSERT_EQ(record.status, 0) << record.output;
+    EXPECT_NE(record.output.find("recorded 3."), std::string::npos) << record.output;
+
+    const CliRun info = cli("info " + in_quotes(path));
+    ASSERT_EQ(info.status, 0) << info.output;
+    EXPECT_EQ(info_value(info.output, "format"), format < 3 ? "MP3" : "PCM");
+    EXPECT_EQ(info_value(info.output, "rate"), rates[format]);
+    EXPECT_EQ(info_value(info.output, "channels"), "1");
+    const double seconds = std::stod("0" + info_value(info.output, "duration"));
+    // Three seconds and at most one device buffer more, and for MP3 the
+    // codec's delay and last frame.
+    EXPECT_GE(seconds, 3.0);
+    EXPECT_LE(seconds, format < 3 ? 3.35 : 3.2);
+    if (!ffprobe) continue;
+    const std::string probe = audio::reference::ffprobe(path);
+    EXPECT_EQ(value_of(probe, "codec_name"), codecs[format]) << probe;
+    EXPECT_EQ(value_of(probe, "sample_rate"), info_value(info.output, "rate")) << probe;
+    EXPECT_EQ(value_of(probe, "channels"), "1") << probe;
+    EXPECT_EQ(value_of(probe, "bit_rate"), info_value(info.output, "bit rate")) << probe;
+    EXPECT_NEAR(std::stod("0" + value_of(probe, "duration")), seconds, 0.01) << probe;
+  }
+  if (!ffprobe) GTEST_SKIP() << "ffprobe is not installed: info was not compared with it";
+}
+
+TEST_F(Cli, AppendsToNotesInTheirOwnFormat) {
+  const std::string mp3 = folder_ + "/note.mp3", wav = folder_ + "/note.wav", gsm = folder_ + "/gsm.wav";
+  ASSERT_EQ(cli("record --format 0 --seconds 2 " + in_quotes(mp3), speech_backend()).status, 0);
+  ASSERT_EQ(cli("record --format 4 --seconds 2 " + in_quotes(wav), speech_backend()).status, 0);
+  const std::string input = audio::reference::pcm_wav(folder_ + "/input.wav", audio::speech::samples(8000), 8000);
+  ASSERT_EQ(sonalin_test::run_command("sox " + in_quotes(input) + " -e gsm-full-rate " + in_quotes(gsm)), 0);
+  for (const std::string& path : {mp3, wav, gsm}) {
+    SCOPED_TRACE(path);
+    const std::string before = read_file(path);
+    const double old_seconds = info_seconds(path);
+    const CliRun append = cli("append --seconds 1 " + in_quotes(path), speech_backend());
+    ASSERT_EQ(append.status, 0) << append.output;
+    EXPECT_NE(append.output.find("appended 1."), std::string::npos) << append.output;
+    // One more second, give or take a device buffer and a coded block.
+    EXPECT_NEAR(info_seconds(path), old_seconds + 1.1, 0.15);
+    const std::string after = read_file(path);
+    const size_t header = path == mp3 ? 0 : path == wav ? 44 : 60;
+    EXPECT_EQ(after.substr(header, before.size() - header), before.substr(header)) << "the old data changed";
+  }
+}
+
+TEST_F(Cli, BadInputGetsAMessageAndAnExitCode) {
+  const std::string ogg = folder_ + "/note.ogg", mpc = folder_ + "/note.mpc", existing = folder_ + "/kept.wav";
+  ASSERT_EQ(sonalin_test::run_command("sox -n -r 8000 -c 1 " + in_quotes(ogg) + " synth 1 sine 300"), 0);
+  sonalin_test::write_file(mpc, "MPCK" + std::string(2000, '\x01'));
+  sonalin_test::write_file(existing, "keep me");
+  struct Case {
+    std::string arguments, audio;
+    int status;
+    std::string message;
+  } cases[] = {
+      {"append " + in_quotes(folder_ + "/missing.wav"), speech_backend(), 1, "no such note"},
+      {"info " + in_quotes(folder_ + "/missing.wav"), "", 1, "no such note"},
+      {"append " + in_quotes(ogg), speech_backend(), 1, "Ogg notes cannot be extended"},
+      {"append " + in_quotes(mpc), speech_backend(), 1, "Musepack notes cannot be extended"},
+      {"record --seconds 1 " + in_quotes(folder_ + "/new.mp3"), "none", 1, "sound input does not open"},
+      {"record --seconds 1 " + in_quotes(existing), speech_backend(), 1, "already exists"},
+      {"record --seconds 1 " + in_quotes(folder_ + "/no/folder/a.wav"), speech_backend(), 1, "cannot create"},
+      {"record --format 6 " + in_quotes(folder_ + "/x.mp3"), speech_backend(), 2, "--format takes 0 to 5"},
+      {"record " + in_quotes(folder_ + "/x.mp3") + " --boost", speech_backend(), 2, "needs a value"},
+      {"record --seconds -1 " + in_quotes(folder_ + "/x.mp3"), speech_backend(), 2, "--seconds"},
+      {"record --speed 2 " + in_quotes(folder_ + "/x.mp3"), speech_backend(), 2, "unknown option"},
+      {"info", "", 2, "info needs one FILE"},
+      {"frobnicate", "", 2, "unknown command"},
+  };
+  for (const Case& c : cases) {
+    const CliRun run = cli(c.arguments, c.audio);
+    EXPECT_EQ(run.status, c.status) << c.arguments << "\n" << run.output;
+    EXPECT_NE(run.output.find(c.message), std::string::npos) << c.arguments << "\n" << run.output;
+  }
+  EXPECT_FALSE(std::ifstream(folder_ + "/new.mp3").good()) << "a recording that never started leaves no note";
+  EXPECT_FALSE(std::ifstream(folder_ + "/x.mp3").good());
+  EXPECT_EQ(read_file(existing), "keep me");
+  EXPECT_EQ(cli("info " + in_quotes(ogg)).status, 0);
+}
+
+TEST_F(Cli, CtrlCEndsTheRecordingWithAWholeNote) {
+  const std::string path = folder_ + "/stopped.wav";
+  ::setenv("SONALIN_AUDIO", speech_backend(1).c_str(), 1);
+  std::vector<std::string> words = {SONALIN_CLI, "record", "--format", "3", path};
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  pid_t pid;
+  ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+  ::unsetenv("SONALIN_AUDIO");
+  // Some audio has reached the file.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (read_file(path).size() <= 44 + 3200 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ::kill(pid, SIGINT);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const std::string note = read_file(path);
+  ASSERT_GT(note.size(), 44u + 3200);
+  EXPECT_EQ(audio::wav_test::le32(note, 4), note.size() - 8);
+  EXPECT_EQ(audio::wav_test::le32(note, 40), note.size() - 44);
+}
+
+}  // namespace
