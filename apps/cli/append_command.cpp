@@ -55,7 +55,7 @@ int run_append(const Arguments& arguments) {
   catch_interrupts();
   const RecordOutcome outcome = record_into(*chain, pcm, 0, seconds);
   if (!outcome.device_opened)
-    return fail(exit_failure, "the sound input does not open (SONALIN_AUDIO chooses the audio backend)");
+    return fail(exit_no_device, "the sound input does not open (SONALIN_AUDIO chooses the audio backend)");
   if (!outcome.writer_ok) return fail(exit_failure, "writing " + path + " failed (disk full?); what was written is kept");
   std::printf("appended %.1f s to %s\n", outcome.seconds, path.c_str());
   return exit_ok;

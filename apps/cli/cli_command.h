@@ -19,6 +19,7 @@ struct Command {
 constexpr int exit_ok = 0;
 constexpr int exit_failure = 1;  // the work could not be done (file, device, format)
 constexpr int exit_usage = 2;    // the command line itself is wrong
+constexpr int exit_no_device = 3;  // the sound device does not open
 
 // Reports a failure on standard error as "sonalin-cli: <text>" and returns
 // `code`, so a command can end with `return fail(...)`.

@@ -55,7 +55,7 @@ int run_record(const Arguments& arguments) {
   const RecordFormat pcm{1, quality.sample_rate, 16};
   const RecordOutcome outcome = record_into(*chain, pcm, boost, seconds);
   if (!outcome.device_opened)
-    return fail(exit_failure, "the sound input does not open (SONALIN_AUDIO chooses the audio backend)");
+    return fail(exit_no_device, "the sound input does not open (SONALIN_AUDIO chooses the audio backend)");
   if (!outcome.writer_ok) return fail(exit_failure, "writing " + path + " failed (disk full?); what was written is kept");
   std::printf("recorded %.1f s into %s\n", outcome.seconds, path.c_str());
   return exit_ok;

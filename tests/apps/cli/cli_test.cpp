@@ -136,7 +136,7 @@ TEST_F(Cli, BadInputGetsAMessageAndAnExitCode) {
       {"info " + in_quotes(folder_ + "/missing.wav"), "", 1, "no such note"},
       {"append " + in_quotes(ogg), speech_backend(), 1, "Ogg notes cannot be extended"},
       {"append " + in_quotes(mpc), speech_backend(), 1, "Musepack notes cannot be extended"},
-      {"record --seconds 1 " + in_quotes(folder_ + "/new.mp3"), "none", 1, "sound input does not open"},
+      {"record --seconds 1 " + in_quotes(folder_ + "/new.mp3"), "none", 3, "sound input does not open"},
       {"record --seconds 1 " + in_quotes(existing), speech_backend(), 1, "already exists"},
       {"record --seconds 1 " + in_quotes(folder_ + "/no/folder/a.wav"), speech_backend(), 1, "cannot create"},
       {"record --format 6 " + in_quotes(folder_ + "/x.mp3"), speech_backend(), 2, "--format takes 0 to 5"},
