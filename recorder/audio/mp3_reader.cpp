@@ -63,7 +63,9 @@ bool FileReaderMP3::refill() {
     seek_to(static_cast<uint32_t>(std::min<int64_t>(cursor_position(), file_size_)));
   }
   const uint32_t left = fill_ - cursor_;
-  if (left >= keep) return false;
+  // Near the end of the file nothing is left to read: the buffer stays as it
+  // is, rather than being moved for every byte the search steps over.
+  if (left >= keep || bytes_read_ >= file_size_) return false;
   std::memmove(buffer_.data(), buffer_.data() + cursor_, left);
   const uint32_t got = file_->read(buffer_.data() + left, buffer_size - left);
   fill_ = left + got;
