@@ -6,6 +6,7 @@
 #include "recorder/audio/gsm_decoder.h"
 #include "recorder/audio/gsm_encoder.h"
 #include "recorder/audio/wav_reader.h"
+#include "recorder/audio/wav_writer.h"
 #include "tests/recorder/audio/reference_tools.h"
 #include "tests/recorder/audio/wav_test_util.h"
 
@@ -101,30 +102,15 @@ TEST(Gsm, OurStreamDecodesInSoxCloseToTheInput) {
   const std::string coded = joined(encode(speech8k));
   ASSERT_EQ(coded.size(), speech8k.size() / 320 * 65);
 
-  // sox reads blocks in this packing only from a GSM WAV file, so the
-  // stream goes behind a header made here.
-  const std::string folder = make_temp_folder("gsm-sox");
-  std::string f = "RIFF";
-  add32(f, 0);
-  f += "WAVEfmt ";
-  add32(f, 20);
-  add16(f, 0x31);
-  add16(f, 1);
-  add32(f, 8000);
-  add32(f, 1625);
-  add16(f, 65);
-  add16(f, 0);
-  add16(f, 2);
-  add16(f, 320);
-  f += "fact";
-  add32(f, 4);
-  add32(f, static_cast<uint32_t>(coded.size() / 65 * 320));
-  f += "data";
-  add32(f, static_cast<uint32_t>(coded.size()));
-  f += coded;
-  put32(f, 4, static_cast<uint32_t>(f.size() - 8));
-  const std::string path = folder + "/ours.wav";
-  sonalin_test::write_file(path, f);
+  // sox reads blocks in this packing only from a GSM WAV file.
+  const std::string path = make_temp_folder("gsm-sox") + "/ours.wav";
+  {
+    FileWriterWAVGSM writer(u16(path));
+    BlockSource<GSMData> source;
+    link<GSMData>(source, &writer);
+    source.send(block_of_bytes(coded));
+    link<GSMData>(source, nullptr);
+  }
 
   const std::vector<int16_t> by_sox = reference::sox_decode(path);
   ASSERT_EQ(by_sox.size(), coded.size() / 65 * 320);

@@ -1,13 +1,8 @@
 #include "recorder/audio/record_chain.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +14,7 @@
 #include "recorder/audio/record_quality.h"
 #include "recorder/audio/recorder_pcm.h"
 #include "recorder/audio/time_meter.h"
+#include "tests/recorder/audio/full_disk.h"
 #include "tests/recorder/audio/reference_tools.h"
 #include "tests/recorder/audio/wav_test_util.h"
 
@@ -220,21 +216,6 @@ TEST_F(RecordChainTools, NotesOfEveryFormatAreExtendedInTheirOwn) {
   }
 }
 
-// Runs `body` in a child process whose files cannot grow past `limit` bytes,
-// as on a full disk. Returns the child's exit status.
-int with_file_size_limit(rlim_t limit, const std::function<int()>& body) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::signal(SIGXFSZ, SIG_IGN);
-    const rlimit r{limit, limit};
-    if (::setrlimit(RLIMIT_FSIZE, &r) != 0) ::_exit(99);
-    ::_exit(body());
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // Ten seconds of tone into a new note through the chain; 1 when the writer
 // stayed ok.
 int record_tone_into(const std::string& path, const char16_t* codec, int32_t rate, int32_t bit_rate) {
@@ -255,7 +236,7 @@ TEST(RecordChainFullDisk, KeepsWhatWasWrittenPlayable) {
     ASSERT_EQ(record_tone_into(whole, codec, 22050, 32000), 1);
     const std::string all = read_file(whole);
     const rlim_t limit = all.size() / 2 + 1001;
-    EXPECT_EQ(with_file_size_limit(limit, [&] { return record_tone_into(cut, codec, 22050, 32000); }), 0);
+    EXPECT_EQ(full_disk::with_file_size_limit(limit, [&] { return record_tone_into(cut, codec, 22050, 32000); }), 0);
     const std::string kept = read_file(cut);
     ASSERT_GT(kept.size(), 1000u);
     ASSERT_LE(kept.size(), limit);
