@@ -36,7 +36,9 @@ FileWriterMP3::~FileWriterMP3() {
   liba::ScopedLock lock(mutex());
   if (!file_) return;
   flush_buffer();
-  const bool empty = !append_ && file_->size() == 0;
+  // Only a file this writer created is removed: one it could not open (a
+  // read-only note of that name) is not its own.
+  const bool empty = !append_ && file_->is_open() && file_->size() == 0;
   file_.reset();
   if (empty) os::delete_file(path_);
 }
