@@ -195,14 +195,19 @@ TEST_F(RecordChainTools, NotesOfEveryFormatAreExtendedInTheirOwn) {
       EXPECT_TRUE(chain->writer().is_ok());
     }
     const std::vector<int16_t> new_samples = reference::sox_decode(path);
+    if (reference::have_ffmpeg()) {
+      const std::string probe = reference::ffprobe(path);
+      EXPECT_NEAR(std::stod("0" + value_of(probe, "duration")), static_cast<double>(new_samples.size()) / c.rate,
+                  c.sox_encoding ? 0.05 : 0.1)
+          << probe;
+      // The decoders may differ by a frame in how they treat a stream's ends.
+      EXPECT_NEAR(static_cast<double>(reference::ffmpeg_decode(path).size()), static_cast<double>(new_samples.size()),
+                  c.block_samples);
+    }
     if (!c.sox_encoding) {
       EXPECT_EQ(read_file(path).substr(0, old_bytes.size()), old_bytes);
       // The codec's delay and padding come between the two stretches.
       EXPECT_NEAR(static_cast<double>(new_samples.size()), old_samples.size() + c.rate, 3.0 * c.block_samples);
-      if (reference::have_ffmpeg()) {
-        const double duration = std::stod("0" + value_of(reference::ffprobe(path), "duration"));
-        EXPECT_NEAR(duration, static_cast<double>(new_samples.size()) / c.rate, 0.1);
-      }
       continue;
     }
     // Whole coded blocks only: a partly filled last one is not written.
