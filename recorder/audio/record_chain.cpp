@@ -15,11 +15,12 @@ bool RecordChainWAV::attach(FileReaderWAVPCM& reader) {
 }
 
 template <typename EncoderType, typename Writer, typename Reader>
-RecordChainBase<EncoderType, Writer, Reader>::RecordChainBase(std::unique_ptr<EncoderType> encoder,
-                                                              const std::u16string& path, bool append,
-                                                              std::u16string codec_name)
-    : encoder_(std::move(encoder)), codec_name_(std::move(codec_name)) {
-  writer_ = std::make_unique<Writer>(path, append);
+RecordChainBase<EncoderType, Writer, Reader>::RecordChainBase(const std::u16string& path, bool append,
+                                                              std::u16string codec_name,
+                                                              const MakeEncoder& make_encoder)
+    : writer_(std::make_unique<Writer>(path, append)),
+      encoder_(make_encoder(*writer_)),
+      codec_name_(std::move(codec_name)) {
   link(*encoder_, writer_.get());
 }
 
@@ -45,11 +46,17 @@ std::unique_ptr<RecordChain> make_record_chain(const std::u16string& path, const
                                                int32_t, int32_t, int32_t bit_rate, bool append) {
   if (codec_name == u"PCM") return std::make_unique<RecordChainWAV>(path, append);
   if (codec_name == u"mp3")
-    return std::make_unique<RecordChainMP3>(std::make_unique<EncoderMP3>(bit_rate), path, append, u"mp3");
+    return std::make_unique<RecordChainMP3>(path, append, u"mp3", [bit_rate](FileWriterMP3&) {
+      return std::make_unique<EncoderMP3>(bit_rate);
+    });
   if (codec_name == u"ADPCM")
-    return std::make_unique<RecordChainADPCM>(std::make_unique<EncoderADPCM>(), path, append, u"ADPCM");
+    return std::make_unique<RecordChainADPCM>(path, append, u"ADPCM", [append](FileWriterWAVADPCM& writer) {
+      // A note extended keeps the block size it was made with.
+      return append ? std::make_unique<EncoderADPCM>(writer.layout()) : std::make_unique<EncoderADPCM>();
+    });
   if (codec_name == u"GSM")
-    return std::make_unique<RecordChainGSM>(std::make_unique<EncoderGSM>(), path, append, u"GSM");
+    return std::make_unique<RecordChainGSM>(path, append, u"GSM",
+                                            [](FileWriterWAVGSM&) { return std::make_unique<EncoderGSM>(); });
   return nullptr;
 }
 

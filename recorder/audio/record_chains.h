@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -37,8 +38,12 @@ class RecordChainWAV : public RecordChain {
 template <typename EncoderType, typename Writer, typename Reader>
 class RecordChainBase : public RecordChain {
  public:
-  RecordChainBase(std::unique_ptr<EncoderType> encoder, const std::u16string& path, bool append,
-                  std::u16string codec_name);
+  // The encoder is made for the writer, which knows the coding of the note
+  // being extended.
+  using MakeEncoder = std::function<std::unique_ptr<EncoderType>(Writer&)>;
+
+  RecordChainBase(const std::u16string& path, bool append, std::u16string codec_name,
+                  const MakeEncoder& make_encoder);
   // Hands the encoder's last output to the writer before the writer
   // completes the file.
   ~RecordChainBase() override;

@@ -162,23 +162,33 @@ int64_t sox_samples(const std::string& path) {
 TEST_F(RecordChainTools, NotesOfEveryFormatAreExtendedInTheirOwn) {
   struct Case {
     const char* name;
-    const char* sox_encoding;  // nullptr: a note recorded here
+    // How the tools make the note from a PCM WAV file: "sox" or "ffmpeg"
+    // with that encoding; nullptr: a note recorded here.
+    const char* tool;
+    const char* encoding;
     const char16_t* codec;
     int32_t rate, block_samples;
   } cases[] = {
-      {"pcm", "signed-integer", u"PCM", 22050, 1},
-      {"adpcm", "ms-adpcm", u"ADPCM", 8000, 505},
-      {"gsm", "gsm-full-rate", u"GSM", 8000, 320},
-      {"mp3", nullptr, u"mp3", 22050, 576},
+      {"pcm", "sox", "-e signed-integer", u"PCM", 22050, 1},
+      {"adpcm", "sox", "-e ms-adpcm", u"ADPCM", 8000, 505},
+      // Blocks of another size than ours: the note keeps its own.
+      {"adpcm by ffmpeg", "ffmpeg", "-c:a adpcm_ms", u"ADPCM", 8000, 2036},
+      {"gsm", "sox", "-e gsm-full-rate", u"GSM", 8000, 320},
+      {"mp3", nullptr, nullptr, u"mp3", 22050, 576},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    if (c.tool && c.tool == std::string("ffmpeg") && !reference::have_ffmpeg()) continue;
     const std::string folder = make_temp_folder("append");
-    const std::string path = folder + "/note." + (c.sox_encoding ? "wav" : "mp3");
-    if (c.sox_encoding) {
+    const std::string path = folder + "/note." + (c.tool ? "wav" : "mp3");
+    if (c.tool) {
       const std::string input =
           reference::pcm_wav(folder + "/input.wav", speech::samples(c.rate), c.rate);
-      ASSERT_EQ(run_command("sox " + in_quotes(input) + " -e " + c.sox_encoding + " " + in_quotes(path)), 0);
+      const std::string make = c.tool == std::string("sox")
+                                   ? "sox " + in_quotes(input) + " " + c.encoding + " " + in_quotes(path)
+                                   : "ffmpeg -nostdin -loglevel error -i " + in_quotes(input) + " " + c.encoding +
+                                         " " + in_quotes(path);
+      ASSERT_EQ(run_command(make), 0);
     } else {
       const std::unique_ptr<RecordChain> chain = make_record_chain(u16(path), u"mp3", 1, 16, 32000, false);
       record(*chain, c.rate, 2.0);
@@ -187,7 +197,7 @@ TEST_F(RecordChainTools, NotesOfEveryFormatAreExtendedInTheirOwn) {
     const std::vector<int16_t> old_samples = reference::sox_decode(path);
     ASSERT_FALSE(old_samples.empty());
     int32_t bit_rate = 0;
-    if (!c.sox_encoding) bit_rate = FileReaderMP3(u16(path)).bit_rate();
+    if (!c.tool) bit_rate = FileReaderMP3(u16(path)).bit_rate();
     {
       const std::unique_ptr<RecordChain> chain = make_record_chain(u16(path), c.codec, 1, 16, bit_rate, true);
       ASSERT_TRUE(chain->writer().is_ok());
@@ -198,13 +208,13 @@ TEST_F(RecordChainTools, NotesOfEveryFormatAreExtendedInTheirOwn) {
     if (reference::have_ffmpeg()) {
       const std::string probe = reference::ffprobe(path);
       EXPECT_NEAR(std::stod("0" + value_of(probe, "duration")), static_cast<double>(new_samples.size()) / c.rate,
-                  c.sox_encoding ? 0.05 : 0.1)
+                  c.tool ? 0.05 : 0.1)
           << probe;
       // The decoders may differ by a frame in how they treat a stream's ends.
       EXPECT_NEAR(static_cast<double>(reference::ffmpeg_decode(path).size()), static_cast<double>(new_samples.size()),
                   c.block_samples);
     }
-    if (!c.sox_encoding) {
+    if (!c.tool) {
       EXPECT_EQ(read_file(path).substr(0, old_bytes.size()), old_bytes);
       // The codec's delay and padding come between the two stretches.
       EXPECT_NEAR(static_cast<double>(new_samples.size()), old_samples.size() + c.rate, 3.0 * c.block_samples);
