@@ -11,6 +11,7 @@
 #include "recorder/audio/adpcm_format.h"
 #include "recorder/audio/wav_reader.h"
 #include "recorder/audio/wav_writer.h"
+#include "tests/recorder/audio/reference_tools.h"
 #include "tests/recorder/audio/speech_samples.h"
 
 namespace audio {
@@ -204,41 +205,14 @@ std::vector<int16_t> decode_file(const std::string& path) {
   return out;
 }
 
-std::string quoted(const std::string& path) { return "'" + path + "'"; }
+using reference::ffmpeg_decode;
+using reference::in_quotes;
+using reference::snr_db;
+using reference::sox_decode;
 
-// The reference tools' decoding of a file to 16-bit samples.
-std::vector<int16_t> sox_decode(const std::string& path) {
-  const std::string raw = path + ".sox.raw";
-  if (run_command("sox " + quoted(path) + " -t raw -e signed-integer -b 16 " + quoted(raw) + " 2>&1") != 0) return {};
-  return speech::read_raw(raw);
-}
-
-std::vector<int16_t> ffmpeg_decode(const std::string& path) {
-  const std::string raw = path + ".ffmpeg.raw";
-  if (run_command("ffmpeg -nostdin -y -loglevel error -i " + quoted(path) + " -f s16le " + quoted(raw) + " 2>&1") != 0)
-    return {};
-  return speech::read_raw(raw);
-}
-
-// A 16-bit PCM WAV of the samples, for the tools to encode.
+// A 16-bit PCM WAV of the samples in the folder, for the tools to encode.
 std::string pcm_wav(const std::string& folder, const std::vector<int16_t>& s, int32_t rate, int32_t channels) {
-  const std::string raw = folder + "/input.raw", wav = folder + "/input.wav";
-  speech::write_raw(raw, s);
-  run_command("sox -t raw -e signed-integer -b 16 -r " + std::to_string(rate) + " -c " + std::to_string(channels) + " " +
-              quoted(raw) + " " + quoted(wav));
-  return wav;
-}
-
-// Signal-to-noise ratio in dB of `decoded` against `original`, over their
-// common length.
-double snr_db(const std::vector<int16_t>& original, const std::vector<int16_t>& decoded) {
-  double signal = 0, noise = 0;
-  for (size_t k = 0; k < std::min(original.size(), decoded.size()); ++k) {
-    const double d = static_cast<double>(original[k]) - decoded[k];
-    signal += static_cast<double>(original[k]) * original[k];
-    noise += d * d;
-  }
-  return 10 * std::log10(signal / std::max(noise, 1.0));
+  return reference::pcm_wav(folder + "/input.wav", s, rate, channels);
 }
 
 // Equal sample for sample where both have samples; they may differ in length
@@ -315,15 +289,15 @@ TEST(Adpcm, DecodesWhatSoxAndFfmpegEncodeAsTheyDo) {
     const std::string input = pcm_wav(folder, speech::samples(f.rate, f.channels), f.rate, f.channels);
 
     const std::string by_sox = folder + "/sox.wav";
-    ASSERT_EQ(run_command("sox " + quoted(input) + " -e ms-adpcm " + quoted(by_sox) + " 2>&1"), 0);
+    ASSERT_EQ(run_command("sox " + in_quotes(input) + " -e ms-adpcm " + in_quotes(by_sox) + " 2>&1"), 0);
     const std::vector<int16_t> ours = decode_file(by_sox);
     expect_same_samples(ours, sox_decode(by_sox), 2048 * 2, "sox file, sox decoding");
     if (ffmpeg) expect_close_samples(ours, ffmpeg_decode(by_sox), 2048 * 2, "sox file, ffmpeg decoding");
 
     if (!ffmpeg) continue;
     const std::string by_ffmpeg = folder + "/ffmpeg.wav";
-    ASSERT_EQ(run_command("ffmpeg -nostdin -y -loglevel error -i " + quoted(input) + " -c:a adpcm_ms " +
-                          quoted(by_ffmpeg) + " 2>&1"),
+    ASSERT_EQ(run_command("ffmpeg -nostdin -y -loglevel error -i " + in_quotes(input) + " -c:a adpcm_ms " +
+                          in_quotes(by_ffmpeg) + " 2>&1"),
               0);
     const std::vector<int16_t> ours_of_ffmpeg = decode_file(by_ffmpeg);
     expect_same_samples(ours_of_ffmpeg, sox_decode(by_ffmpeg), 2048 * 2, "ffmpeg file, sox decoding");
@@ -362,13 +336,13 @@ TEST(Adpcm, EncodedFilesPlayEverywhere) {
     expect_same_samples(decoded, sox_decode(ours), 1, "sox decoding");
 
     std::string info;
-    ASSERT_EQ(run_command("sox --i -e " + quoted(ours), &info), 0);
+    ASSERT_EQ(run_command("sox --i -e " + in_quotes(ours), &info), 0);
     EXPECT_NE(info.find("ADPCM"), std::string::npos) << info;
 
     if (ffmpeg) {
       std::string probe;
       ASSERT_EQ(run_command("ffprobe -v error -show_entries stream=codec_name,channels,sample_rate -of default=nw=1 " +
-                                quoted(ours),
+                                in_quotes(ours),
                             &probe),
                 0);
       EXPECT_NE(probe.find("codec_name=adpcm_ms"), std::string::npos) << probe;
@@ -378,8 +352,8 @@ TEST(Adpcm, EncodedFilesPlayEverywhere) {
     }
 
     const std::string by_sox = folder + "/sox.wav";
-    ASSERT_EQ(run_command("sox " + quoted(pcm_wav(folder, original, f.rate, f.channels)) + " -e ms-adpcm " +
-                          quoted(by_sox) + " 2>&1"),
+    ASSERT_EQ(run_command("sox " + in_quotes(pcm_wav(folder, original, f.rate, f.channels)) + " -e ms-adpcm " +
+                          in_quotes(by_sox) + " 2>&1"),
               0);
     const double our_snr = snr_db(original, decoded);
     const double sox_snr = snr_db(original, sox_decode(by_sox));
@@ -399,8 +373,8 @@ TEST(Adpcm, AppendingToAnFfmpegNoteKeepsItsLayout) {
   const std::string folder = make_temp_folder("adpcm-append");
   const std::vector<int16_t> speech = speech::samples(22050, 1);
   const std::string note = folder + "/ffmpeg.wav";
-  ASSERT_EQ(run_command("ffmpeg -nostdin -y -loglevel error -i " + quoted(pcm_wav(folder, speech, 22050, 1)) +
-                        " -c:a adpcm_ms " + quoted(note) + " 2>&1"),
+  ASSERT_EQ(run_command("ffmpeg -nostdin -y -loglevel error -i " + in_quotes(pcm_wav(folder, speech, 22050, 1)) +
+                        " -c:a adpcm_ms " + in_quotes(note) + " 2>&1"),
             0);
   const std::vector<int16_t> before = sox_decode(note);
   ASSERT_FALSE(before.empty());

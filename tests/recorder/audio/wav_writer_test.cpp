@@ -1,18 +1,14 @@
 #include "recorder/audio/wav_writer.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <functional>
 #include <memory>
 #include <type_traits>
 
 #include "base/file.h"
 #include "base/memory_stream.h"
 #include "recorder/audio/wav_reader.h"
+#include "tests/recorder/audio/full_disk.h"
 #include "tests/recorder/audio/wav_test_util.h"
 
 namespace audio {
@@ -252,21 +248,7 @@ TEST(WavWriter, GsmHeaderMatchesTheLayout) {
   EXPECT_EQ(le32(f, 56), 3u * 65);
 }
 
-// Runs `body` in a child process whose files cannot grow past `limit` bytes,
-// as on a full disk: writes past it come back short and then fail (the signal
-// that would end the process is ignored). Returns the child's exit status.
-int with_file_size_limit(rlim_t limit, const std::function<int()>& body) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::signal(SIGXFSZ, SIG_IGN);
-    const rlimit r{limit, limit};
-    if (::setrlimit(RLIMIT_FSIZE, &r) != 0) ::_exit(99);
-    ::_exit(body());
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using full_disk::with_file_size_limit;
 
 enum class Kind { pcm_mono, pcm_stereo, adpcm, gsm };
 
