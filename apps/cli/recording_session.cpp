@@ -54,6 +54,7 @@ RecordOutcome record_into(audio::RecordChain& chain, const RecordFormat& format,
   }
   audio::link<PCMData>(*recorder, nullptr);
   recorder.reset();
+  booster.flush();
   // Everything the recorder delivered goes into the file before the chain is
   // let go.
   while (buffer.queued_bytes() > 0) liba::sleep_ms(10);

@@ -255,6 +255,14 @@ void Booster::reset() {
   held_ = PCMData{};
 }
 
+void Booster::flush() {
+  liba::ScopedLock lock(mutex());
+  if (held_.samples.length() != 0) push<PCMData>(*this, held_);
+  previous_peak_ = 0;
+  resume_ = 0;
+  held_ = PCMData{};
+}
+
 uint32_t Booster::held_bytes() {
   liba::ScopedLock lock(mutex());
   return held_.samples.length();

@@ -37,6 +37,10 @@ class Booster : public Consumer<PCMData>, public Provider<PCMData> {
   // Forgets the held PCM and the previous peak (a recording has stopped).
   void reset();
 
+  // Hands the held PCM on as it is and starts afresh: the end of a recording,
+  // once the recorder is unlinked, so the last second of it is not lost.
+  void flush();
+
   // The gain the current curve gives a peak value, in units of 1/16384 (16384
   // is 1.0); 0 for the value 0.
   int32_t gain(int32_t peak) const { return gain_on(curve_for(strength()), peak); }

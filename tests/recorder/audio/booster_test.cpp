@@ -206,6 +206,20 @@ TEST(Booster, HandsOnWhatIsHeldWhenBoostIsSwitchedOffOrTheFormatChanges) {
   EXPECT_EQ(other.booster.held_bytes(), 1000u);
 }
 
+// The end of a recording: what is still held goes on as it is, and the next
+// recording starts from nothing held.
+TEST(Booster, FlushHandsOnWhatIsHeld) {
+  Chain chain(Booster::boost_on2);
+  const std::vector<int16_t> tone = steady_tone(3000, 500);
+  chain.feed(tone, 8000);
+  ASSERT_TRUE(chain.sink.blocks.empty());
+  chain.booster.flush();
+  EXPECT_EQ(chain.sink.all(), tone);
+  EXPECT_EQ(chain.booster.held_bytes(), 0u);
+  chain.booster.flush();
+  EXPECT_EQ(chain.sink.blocks.size(), 1u);
+}
+
 // A sample between two dominant peaks, inside the ramp from a high gain to a
 // lower one, whose product leaves 16 bits. Wrapped, it would flip sign and
 // click; it must be clipped.
