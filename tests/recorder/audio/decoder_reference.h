@@ -1,0 +1,126 @@
+#pragma once
+
+// Files made by outside encoders from real speech, what ffmpeg decodes from
+// them, and how close our decoding comes: the decoders are compared with
+// ffmpeg's after lining the two up, since decoders differ in the silence they
+// keep at the start (encoder delay, information frames).
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "recorder/audio/pipeline.h"
+#include "tests/recorder/audio/speech_samples.h"
+#include "tests/support/test_environment.h"
+
+namespace audio::decoder_reference {
+
+inline std::string quoted(const std::string& path) { return "'" + path + "'"; }
+
+// Speech at `rate` with `channels` channels as a PCM WAV file for the
+// encoders; empty when espeak-ng or sox is missing.
+inline std::string speech_wav(const std::string& folder, int32_t rate, int32_t channels) {
+  const std::vector<int16_t> samples = speech::samples(rate, channels);
+  if (samples.empty()) return {};
+  const std::string raw = folder + "/speech.raw";
+  const std::string wav = folder + "/speech-" + std::to_string(rate) + "-" + std::to_string(channels) + ".wav";
+  speech::write_raw(raw, samples);
+  const int status = sonalin_test::run_command("sox -t raw -e signed-integer -b 16 -r " + std::to_string(rate) +
+                                               " -c " + std::to_string(channels) + " " + quoted(raw) + " " +
+                                               quoted(wav) + " 2>/dev/null");
+  return status == 0 ? wav : std::string();
+}
+
+// Runs an encoder's command line, in which "IN" and "OUT" stand for the
+// source and the target; the target's path, or empty when the tool failed.
+inline std::string encode(const std::string& command, const std::string& in, const std::string& out) {
+  std::string line = command;
+  line.replace(line.find("IN"), 2, quoted(in));
+  line.replace(line.find("OUT"), 3, quoted(out));
+  return sonalin_test::run_command(line + " >/dev/null 2>&1") == 0 ? out : std::string();
+}
+
+// The interleaved 16-bit samples ffmpeg decodes from the file.
+inline std::vector<int16_t> ffmpeg_decode(const std::string& path) {
+  const std::string raw = path + ".ffmpeg.raw";
+  if (sonalin_test::run_command("ffmpeg -nostdin -y -loglevel error -i " + quoted(path) + " -f s16le " +
+                                quoted(raw) + " 2>/dev/null") != 0)
+    return {};
+  return speech::read_raw(raw);
+}
+
+// Everything a provider hands out, pulled `frames` at a time.
+inline std::vector<int16_t> pull_all(Provider<PCMData>& provider, int32_t frames = 4096) {
+  std::vector<int16_t> out;
+  for (PCMData block = provider.get_data(frames); !block.empty(); block = provider.get_data(frames)) {
+    const std::vector<int16_t> samples = speech::samples_of(block);
+    out.insert(out.end(), samples.begin(), samples.end());
+  }
+  return out;
+}
+
+struct Comparison {
+  int64_t lag = 0;  // frames by which ours starts later than the reference
+  int32_t max_difference = 0;
+  double snr_db = 0;
+  size_t frames = 0;  // frames compared
+};
+
+// Lines `ours` up with `reference` (within `max_lag` frames either way) where
+// the two match best over a stretch of speech, then compares them over all
+// the frames they share.
+inline Comparison compare(const std::vector<int16_t>& ours, const std::vector<int16_t>& reference, int32_t channels,
+                          int64_t max_lag) {
+  const int64_t n_ours = static_cast<int64_t>(ours.size()) / channels;
+  const int64_t n_ref = static_cast<int64_t>(reference.size()) / channels;
+  const int64_t window = 8192;
+  const int64_t start = std::min<int64_t>(max_lag + 4000, std::max<int64_t>(n_ref - window - max_lag, 0));
+  Comparison best;
+  double best_error = -1;
+  for (int64_t lag = -max_lag; lag <= max_lag; ++lag) {
+    double error = 0;
+    for (int64_t f = start; f < start + window && f < n_ref; ++f) {
+      const int64_t g = f + lag;
+      if (g < 0 || g >= n_ours) {
+        error += 1e12;
+        continue;
+      }
+      const double d = static_cast<double>(ours[g * channels]) - reference[f * channels];
+      error += d * d;
+    }
+    if (best_error < 0 || error < best_error) {
+      best_error = error;
+      best.lag = lag;
+    }
+  }
+  double signal = 0, noise = 0;
+  for (int64_t f = std::max<int64_t>(0, -best.lag); f < n_ref && f + best.lag < n_ours; ++f) {
+    for (int32_t c = 0; c < channels; ++c) {
+      const double r = reference[f * channels + c];
+      const double d = static_cast<double>(ours[(f + best.lag) * channels + c]) - r;
+      signal += r * r;
+      noise += d * d;
+      best.max_difference = std::max(best.max_difference, static_cast<int32_t>(std::fabs(d)));
+    }
+    ++best.frames;
+  }
+  best.snr_db = noise == 0 ? 200.0 : 10 * std::log10(signal / noise);
+  return best;
+}
+
+inline void report(const std::string& name, const Comparison& c, size_t ours_frames, size_t reference_frames) {
+  std::printf("%s: %zu frames (ffmpeg %zu), lag %lld, largest difference %d, SNR %.1f dB\n", name.c_str(),
+              ours_frames, reference_frames, static_cast<long long>(c.lag), c.max_difference, c.snr_db);
+}
+
+inline bool have_tools(std::initializer_list<const char*> tools) {
+  if (!speech::tools_present() || !sonalin_test::have_tool("ffmpeg")) return false;
+  for (const char* tool : tools)
+    if (!sonalin_test::have_tool(tool)) return false;
+  return true;
+}
+
+}  // namespace audio::decoder_reference
