@@ -84,6 +84,22 @@ TEST(DecoderVorbis, SeekingLandsOnTheSampleAndPlayingGoesOnFromThere) {
   EXPECT_TRUE(reader.get_data(100).empty());
 }
 
+TEST(DecoderVorbis, AStreamShorterThanAMillisecondPlays) {
+  if (!sonalin_test::have_tool("oggenc") || !sonalin_test::have_tool("sox")) GTEST_SKIP() << "oggenc or sox not installed";
+  const std::string folder = make_temp_folder("vorbis");
+  const std::string wav = folder + "/tiny.wav";
+  ASSERT_EQ(sonalin_test::run_command("sox -n -r 44100 -c 1 -b 16 " + quoted(wav) + " synth 20s sine 440"), 0);
+  const std::string ogg = encode("oggenc -Q -o OUT IN", wav, folder + "/tiny.ogg");
+  ASSERT_FALSE(ogg.empty());
+  DecoderVorbis reader(u16(ogg));
+  ASSERT_TRUE(reader.is_valid());
+  const int64_t length = reader.length_units();
+  EXPECT_GT(length, 0);
+  EXPECT_LE(length, 20);
+  EXPECT_GT(reader.bit_rate(), 0);  // the nominal rate: there is no average over no time
+  EXPECT_EQ(static_cast<int64_t>(pull_all(reader).size()), length);
+}
+
 TEST(DecoderVorbis, FilesThatAreNotOggVorbisAreRefused) {
   const std::string folder = make_temp_folder("vorbis");
   std::vector<std::string> files = {folder + "/empty.ogg", folder + "/missing.ogg", folder + "/note.wav"};
