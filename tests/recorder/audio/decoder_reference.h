@@ -43,6 +43,50 @@ inline std::string encode(const std::string& command, const std::string& in, con
   return sonalin_test::run_command(line + " >/dev/null 2>&1") == 0 ? out : std::string();
 }
 
+// A file made by an outside encoder from speech of the given rate and
+// channels; the encoder's command line has "IN" and "OUT" for its source and
+// target.
+struct OutsideFile {
+  const char* name;
+  int32_t rate;
+  int32_t channels;
+  const char* tool;
+  const char* command;
+  const char* extension;
+  const char* codec_name;  // of the playback chain that takes it
+};
+
+inline const std::vector<OutsideFile>& outside_files() {
+  static const std::vector<OutsideFile> files = {
+      {"MP3 22050 Hz 32 kbit/s mono", 22050, 1, "lame", "lame --quiet -b 32 -m m IN OUT", "mp3", "mp3"},
+      {"MP3 44100 Hz 128 kbit/s ID3v1", 44100, 2, "lame", "lame --quiet -b 128 --id3v1-only --tt Minutes IN OUT",
+       "mp3", "mp3"},
+      {"MP3 44100 Hz 128 kbit/s ID3v2", 44100, 2, "lame", "lame --quiet -b 128 --id3v2-only --tt Minutes IN OUT",
+       "mp3", "mp3"},
+      {"MP3 VBR stereo", 44100, 2, "lame", "lame --quiet -V 4 IN OUT", "mp3", "mp3"},
+      {"MP3 8000 Hz MPEG-2.5", 8000, 1, "lame", "lame --quiet -b 16 -m m IN OUT", "mp3", "mp3"},
+      {"Vorbis mono", 22050, 1, "oggenc", "oggenc -Q -q 3 -o OUT IN", "ogg", "Vorbis"},
+      {"Vorbis stereo", 44100, 2, "oggenc", "oggenc -Q -q 3 -o OUT IN", "ogg", "Vorbis"},
+      {"Musepack", 44100, 2, "mpcenc", "mpcenc --silent --quality 5 IN OUT", "mpc", "MPC"},
+      {"PCM WAV 16-bit mono", 8000, 1, "sox", "sox IN OUT", "wav", "PCM"},
+      {"PCM WAV 16-bit stereo", 44100, 2, "sox", "sox IN OUT", "wav", "PCM"},
+      {"PCM WAV 8-bit", 22050, 1, "sox", "sox IN -b 8 -e unsigned-integer OUT", "wav", "PCM"},
+      {"PCM WAV named .mp3", 22050, 1, "sox", "sox IN -t wav OUT", "mp3", "PCM"},
+      {"ADPCM WAV mono", 22050, 1, "sox", "sox IN -e ms-adpcm OUT", "wav", "ADPCM"},
+      {"ADPCM WAV stereo", 44100, 2, "sox", "sox IN -e ms-adpcm OUT", "wav", "ADPCM"},
+      {"GSM WAV", 8000, 1, "sox", "sox IN -e gsm-full-rate OUT", "wav", "GSM"},
+  };
+  return files;
+}
+
+// Makes the file in `folder`; empty when a tool is missing or failed.
+inline std::string make_outside_file(const OutsideFile& f, const std::string& folder) {
+  if (!sonalin_test::have_tool(f.tool)) return {};
+  const std::string speech = speech_wav(folder, f.rate, f.channels);
+  if (speech.empty()) return {};
+  return encode(f.command, speech, folder + "/outside." + f.extension);
+}
+
 // The interleaved 16-bit samples ffmpeg decodes from the file.
 inline std::vector<int16_t> ffmpeg_decode(const std::string& path) {
   const std::string raw = path + ".ffmpeg.raw";

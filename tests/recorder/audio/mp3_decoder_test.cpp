@@ -46,27 +46,11 @@ TEST(DecoderMP3, SamplesBecomeSixteenBitsWithTheRoundingErrorCarriedOn) {
   EXPECT_EQ(std::vector<int16_t>(out, out + 6), (std::vector<int16_t>{0, -1, 1, 0, 0, -1}));
 }
 
-struct LameFile {
-  const char* name;
-  int32_t rate;      // of the speech given to LAME
-  int32_t channels;  // of the speech given to LAME
-  const char* options;
-  int32_t mp3_rate;
-  int32_t mp3_channels;
-  int32_t samples_per_frame;
-};
-
-const LameFile lame_files[] = {
-    {"22050 Hz 32 kbit/s mono", 22050, 1, "-b 32 -m m", 22050, 1, 576},
-    {"44100 Hz 128 kbit/s ID3v1", 44100, 2, "-b 128 --id3v1-only --tt Minutes", 44100, 2, 1152},
-    {"44100 Hz 128 kbit/s ID3v2", 44100, 2, "-b 128 --id3v2-only --tt Minutes --ta Someone", 44100, 2, 1152},
-    {"VBR stereo", 44100, 2, "-V 4", 44100, 2, 1152},
-    {"8000 Hz MPEG-2.5", 8000, 1, "-b 16 -m m", 8000, 1, 576},
-};
-
-std::string lame_file(const LameFile& f, const std::string& folder) {
-  return encode(std::string("lame --quiet ") + f.options + " IN OUT", speech_wav(folder, f.rate, f.channels),
-                folder + "/a.mp3");
+std::vector<OutsideFile> lame_files() {
+  std::vector<OutsideFile> files;
+  for (const OutsideFile& f : outside_files())
+    if (std::string(f.tool) == "lame") files.push_back(f);
+  return files;
 }
 
 // Reader and decoder linked as a playback chain links them.
@@ -79,31 +63,33 @@ struct Mp3Chain {
 
 TEST(DecoderMP3, LameFilesDecodeAsFfmpegDecodesThem) {
   if (!have_tools({"lame"})) GTEST_SKIP() << "espeak-ng, sox, ffmpeg or lame not installed";
-  for (const LameFile& f : lame_files) {
-    const std::string mp3 = lame_file(f, make_temp_folder("mp3"));
+  for (const OutsideFile& f : lame_files()) {
+    const std::string mp3 = make_outside_file(f, make_temp_folder("mp3"));
+    // LAME keeps the rate and channels of what it is given.
+    const int32_t samples_per_frame = f.rate < 32000 ? 576 : 1152;
     ASSERT_FALSE(mp3.empty()) << f.name;
     const std::vector<int16_t> reference = ffmpeg_decode(mp3);
     ASSERT_FALSE(reference.empty()) << f.name;
 
     Mp3Chain chain(mp3);
     ASSERT_TRUE(chain.reader.is_valid()) << f.name;
-    EXPECT_EQ(chain.reader.sample_rate(), f.mp3_rate) << f.name;
-    EXPECT_EQ(chain.reader.channels(), f.mp3_channels) << f.name;
+    EXPECT_EQ(chain.reader.sample_rate(), f.rate) << f.name;
+    EXPECT_EQ(chain.reader.channels(), f.channels) << f.name;
     const PCMData first = chain.decoder.get_data(100000);
-    EXPECT_EQ(first.frames(), f.samples_per_frame) << f.name;
-    EXPECT_EQ(first.sample_rate, f.mp3_rate) << f.name;
-    EXPECT_EQ(first.channels, f.mp3_channels) << f.name;
+    EXPECT_EQ(first.frames(), samples_per_frame) << f.name;
+    EXPECT_EQ(first.sample_rate, f.rate) << f.name;
+    EXPECT_EQ(first.channels, f.channels) << f.name;
     std::vector<int16_t> ours = speech::samples_of(first);
     const std::vector<int16_t> rest = pull_all(chain.decoder);
     ours.insert(ours.end(), rest.begin(), rest.end());
     EXPECT_TRUE(chain.reader.at_end()) << f.name;
 
     // ffmpeg leaves out LAME's information frame and its encoder delay.
-    const Comparison result = compare(ours, reference, f.mp3_channels, 4000);
-    report(std::string("lame ") + f.name, result, ours.size() / f.mp3_channels, reference.size() / f.mp3_channels);
+    const Comparison result = compare(ours, reference, f.channels, 4000);
+    report(f.name, result, ours.size() / f.channels, reference.size() / f.channels);
     EXPECT_GE(result.lag, 0) << f.name;
-    EXPECT_LE(ours.size() / f.mp3_channels, reference.size() / f.mp3_channels + result.lag + 2 * 1152) << f.name;
-    EXPECT_GE(result.frames + 1152, reference.size() / f.mp3_channels) << f.name;
+    EXPECT_LE(ours.size() / f.channels, reference.size() / f.channels + result.lag + 2 * 1152) << f.name;
+    EXPECT_GE(result.frames + 1152, reference.size() / f.channels) << f.name;
     EXPECT_GT(result.snr_db, 60) << f.name;
     EXPECT_LE(result.max_difference, 4) << f.name;
   }
@@ -111,7 +97,7 @@ TEST(DecoderMP3, LameFilesDecodeAsFfmpegDecodesThem) {
 
 TEST(DecoderMP3, AfterASeekAndAFreshStartPlayingGoesOnFromThere) {
   if (!have_tools({"lame"})) GTEST_SKIP() << "espeak-ng, sox, ffmpeg or lame not installed";
-  const std::string mp3 = lame_file(lame_files[1], make_temp_folder("mp3"));
+  const std::string mp3 = make_outside_file(lame_files()[1], make_temp_folder("mp3"));
   ASSERT_FALSE(mp3.empty());
   std::vector<int16_t> whole;
   {

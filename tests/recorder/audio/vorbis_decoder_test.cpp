@@ -16,12 +16,9 @@ using wav_test::u16;
 
 TEST(DecoderVorbis, OggencFilesDecodeAsFfmpegDecodesThem) {
   if (!have_tools({"oggenc"})) GTEST_SKIP() << "espeak-ng, sox, ffmpeg or oggenc not installed";
-  struct Case {
-    int32_t rate, channels;
-  } cases[] = {{22050, 1}, {44100, 2}};
-  for (const Case& c : cases) {
-    const std::string folder = make_temp_folder("vorbis");
-    const std::string ogg = encode("oggenc -Q -q 3 -o OUT IN", speech_wav(folder, c.rate, c.channels), folder + "/a.ogg");
+  for (const OutsideFile& c : outside_files()) {
+    if (std::string(c.codec_name) != "Vorbis") continue;
+    const std::string ogg = make_outside_file(c, make_temp_folder("vorbis"));
     ASSERT_FALSE(ogg.empty());
     const std::vector<int16_t> reference = ffmpeg_decode(ogg);
     ASSERT_FALSE(reference.empty());
@@ -49,7 +46,7 @@ TEST(DecoderVorbis, OggencFilesDecodeAsFfmpegDecodesThem) {
     EXPECT_TRUE(reader.at_end());
     EXPECT_EQ(reader.position_units(), reader.length_units());
     const Comparison result = compare(ours, reference, c.channels, 2048);
-    report("oggenc " + std::to_string(c.rate) + " Hz x" + std::to_string(c.channels), result,
+    report(c.name, result,
            ours.size() / c.channels, reference.size() / c.channels);
     EXPECT_EQ(result.lag, 0);
     EXPECT_EQ(ours.size(), reference.size());
