@@ -72,6 +72,8 @@ class PlayerPCMImpl : public liba::Thread {
     return finished_;
   }
 
+  bool device_failed() { return device_failed_; }
+
   void set_volume(double volume) {
     // NaN counts as silence rather than as an undefined conversion.
     volume = volume >= 0.0 ? std::min(volume, 1.0) : 0.0;
@@ -202,6 +204,7 @@ class PlayerPCMImpl : public liba::Thread {
     if (platform::wave_out_open(&device_, platform::WAVE_MAPPER, format, worker_, reinterpret_cast<uintptr_t>(this),
                                 platform::CALLBACK_THREAD) != platform::MMSYSERR_NOERROR)
       device_ = 0;
+    device_failed_ = device_ == 0;
     const uint32_t size = format.block_align * (format.samples_per_second * 200 / 1000);
     if (size != buffer_size_) {
       buffer_size_ = size;
@@ -310,6 +313,7 @@ class PlayerPCMImpl : public liba::Thread {
   std::atomic<bool> pause_requested_{false};
   std::atomic<bool> finished_{true};
   std::atomic<bool> restart_requested_{false};
+  std::atomic<bool> device_failed_{false};
   std::atomic<platform::ThreadId> worker_{0};
   bool started_ = false;
 };
@@ -326,6 +330,7 @@ void PlayerPCM::play() { impl_->play(); }
 void PlayerPCM::stop() { impl_->stop(); }
 void PlayerPCM::pause() { impl_->pause(); }
 bool PlayerPCM::is_finished() { return impl_->is_finished(); }
+bool PlayerPCM::device_failed() { return impl_->device_failed(); }
 void PlayerPCM::set_volume(double volume) { impl_->set_volume(volume); }
 double PlayerPCM::volume() { return impl_->volume(); }
 double PlayerPCM::level(int channel) { return impl_->level(channel); }

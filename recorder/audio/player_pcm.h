@@ -23,6 +23,9 @@ class PlayerPCM : public Consumer<PCMData>, private liba::Nocopy {
   void stop();
   void pause();
   bool is_finished();
+  // Whether the last attempt to open the wave output failed; such a player
+  // stays unfinished until stopped.
+  bool device_failed();
   // 0.0 ... 1.0; other values are clamped.
   void set_volume(double volume);
   double volume();

@@ -126,6 +126,7 @@ TEST_F(PlayerPCMTest, PlaysAStreamByteExact) {
     ASSERT_TRUE(wait_until([&] { return player.is_finished(); }));
     ASSERT_TRUE(wait_until([&] { return !played(out()).empty(); }));
     EXPECT_EQ(played(out()), bytes);
+    EXPECT_FALSE(player.device_failed());
     std::filesystem::remove(out());
   }
 }
@@ -290,6 +291,7 @@ TEST_F(PlayerPCMTest, ADeviceThatCannotOpenWaitsForStop) {
   link<PCMData>(stream, &player);
   player.play();
   ASSERT_TRUE(wait_until([&] { return stream.pulls() >= 1; }));
+  EXPECT_TRUE(wait_until([&] { return player.device_failed(); }));
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_FALSE(player.is_finished());
   player.stop();
