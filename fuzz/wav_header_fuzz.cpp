@@ -13,6 +13,7 @@
 #include <string>
 
 #include "base/memory_stream.h"
+#include "fuzz/reader_drive.h"
 #include "platform/text/utf.h"
 #include "recorder/audio/adpcm_encoder.h"
 #include "recorder/audio/wav_reader.h"
@@ -20,53 +21,12 @@
 
 namespace {
 
-template <typename Data>
-class Sink : public audio::Consumer<Data> {
- public:
-  void on_data(const Data& block) override { bytes += block_bytes(block); }
-  uint64_t bytes = 0;
-
- private:
-  static uint64_t block_bytes(const audio::PCMData& b) { return b.samples.length(); }
-  template <typename Coded>
-  static uint64_t block_bytes(const Coded& b) {
-    return b.bytes.length();
-  }
-};
-
 template <typename Reader, typename Data>
 bool drive(const uint8_t* data, size_t size) {
   Reader reader(std::make_unique<liba::MemoryReader>(data, static_cast<uint32_t>(size)));
-  Sink<Data> sink;
-  audio::link<Data>(reader, &sink);
-  const bool valid = reader.is_valid();
-  reader.channels();
-  reader.bits_per_sample();
-  reader.sample_rate();
-  reader.bit_rate();
   reader.format();
-  const int64_t length = reader.length_units();
-  reader.duration();
-  reader.units_at(1.5);
-  reader.seconds_at(length);
-  reader.get_data(1);
-  reader.get_data(7);
-  reader.seek_units(length / 2 + 1);
-  reader.position_seconds();
-  reader.get_data(5000);
-  reader.at_end();
-  reader.seek_seconds(0.01);
-  reader.copy_units(3);
-  reader.copy_seconds(0.5);
-  reader.seek_units(-1);
-  reader.seek_units(INT64_MAX / 2);
-  reader.get_data(INT32_MAX);
-  reader.seek_seconds(1e300);
-  reader.units_at(-1e300);
-  reader.seconds_at(INT64_MIN);
-  reader.seek_units(0);
-  reader.copy_units(20000);
-  audio::link<Data>(reader, nullptr);
+  const bool valid = reader.is_valid();
+  fuzz::drive<Reader, Data>(reader);
   return valid;
 }
 
@@ -75,7 +35,7 @@ void extend(const std::string& path, const Data& block) {
   Writer writer(platform::from_utf8(path), true);
   writer.is_ok();
   writer.length_units();
-  Sink<Data> sink;
+  fuzz::Sink<Data> sink;
   audio::link<Data>(writer, &sink);
   writer.on_data(block);
   audio::link<Data>(writer, nullptr);

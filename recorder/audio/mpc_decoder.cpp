@@ -13,8 +13,6 @@ namespace audio {
 
 namespace {
 
-// copy_units hands data on in pieces of at most this many frames.
-constexpr int64_t copy_piece = 4096;
 
 liba::StreamReader& file_of(mpc_reader* reader) { return *static_cast<liba::StreamReader*>(reader->data); }
 
@@ -184,12 +182,7 @@ void DecoderMPC::copy_seconds(double seconds) {
 
 void DecoderMPC::copy_units(int64_t units) {
   liba::ScopedLock lock(mutex_);
-  while (units > 0) {
-    const PCMData block = get_data(static_cast<int32_t>(std::min(units, copy_piece)));
-    if (block.frames() == 0) break;
-    push<PCMData>(*this, block);
-    units -= block.frames();
-  }
+  push_frames(*this, units);
 }
 
 }  // namespace audio

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstdint>
 
+#include "recorder/audio/pipeline.h"
+
 namespace audio {
 
-// Readers that count in samples (frames): the whole samples in `seconds`,
+// Readers of PCM that count in samples (frames): the whole samples in `seconds`,
 // kept within a range no note reaches whatever a caller asks for.
 inline int64_t samples_at(int32_t sample_rate, double seconds) {
   const double samples = static_cast<double>(sample_rate) * seconds;
@@ -17,6 +19,18 @@ inline int64_t samples_at(int32_t sample_rate, double seconds) {
 
 inline double seconds_of(int32_t sample_rate, int64_t samples) {
   return sample_rate == 0 ? 0 : static_cast<double>(samples) / sample_rate;
+}
+
+// Pushes `frames` frames from the reader to its consumer, in pieces of a
+// few thousand; fewer when the data ends first.
+inline void push_frames(Provider<PCMData>& reader, int64_t frames) {
+  constexpr int64_t piece = 4096;
+  while (frames > 0) {
+    const PCMData block = reader.get_data(static_cast<int32_t>(std::min(frames, piece)));
+    if (block.frames() == 0) break;
+    push<PCMData>(reader, block);
+    frames -= block.frames();
+  }
 }
 
 }  // namespace audio

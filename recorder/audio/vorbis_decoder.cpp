@@ -15,8 +15,6 @@ namespace {
 // Tremor hands out at most one packet per read anyway; larger requests only
 // cost memory.
 constexpr int32_t most_frames_per_read = 8192;
-// copy_units hands data on in pieces of at most this many frames.
-constexpr int64_t copy_piece = 4096;
 
 liba::StreamReader& file_of(void* source) { return *static_cast<liba::StreamReader*>(source); }
 
@@ -153,12 +151,7 @@ void DecoderVorbis::copy_seconds(double seconds) {
 
 void DecoderVorbis::copy_units(int64_t units) {
   liba::ScopedLock lock(mutex_);
-  while (units > 0) {
-    const PCMData block = get_data(static_cast<int32_t>(std::min(units, copy_piece)));
-    if (block.frames() == 0) break;
-    push<PCMData>(*this, block);
-    units -= block.frames();
-  }
+  push_frames(*this, units);
 }
 
 }  // namespace audio

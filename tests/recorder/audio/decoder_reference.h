@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "recorder/audio/pipeline.h"
 #include "tests/recorder/audio/speech_samples.h"
 #include "tests/support/test_environment.h"
@@ -158,6 +160,20 @@ inline Comparison compare(const std::vector<int16_t>& ours, const std::vector<in
 inline void report(const std::string& name, const Comparison& c, size_t ours_frames, size_t reference_frames) {
   std::printf("%s: %zu frames (ffmpeg %zu), lag %lld, largest difference %d, SNR %.1f dB\n", name.c_str(),
               ours_frames, reference_frames, static_cast<long long>(c.lag), c.max_difference, c.snr_db);
+}
+
+// A reader that refused its file answers zeros and hands out nothing, even
+// after a seek.
+template <typename Reader>
+void expect_refused(Reader& reader, const std::string& path) {
+  EXPECT_FALSE(reader.is_valid()) << path;
+  EXPECT_TRUE(reader.at_end()) << path;
+  EXPECT_EQ(reader.channels(), 0) << path;
+  EXPECT_EQ(reader.sample_rate(), 0) << path;
+  EXPECT_EQ(reader.length_units(), 0) << path;
+  EXPECT_EQ(reader.duration(), 0) << path;
+  reader.seek_units(10);
+  EXPECT_TRUE(reader.get_data(100).empty()) << path;
 }
 
 inline bool have_tools(std::initializer_list<const char*> tools) {

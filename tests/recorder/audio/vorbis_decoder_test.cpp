@@ -112,14 +112,7 @@ TEST(DecoderVorbis, FilesThatAreNotOggVorbisAreRefused) {
   }
   for (const std::string& path : files) {
     DecoderVorbis reader(u16(path));
-    EXPECT_FALSE(reader.is_valid()) << path;
-    EXPECT_TRUE(reader.at_end()) << path;
-    EXPECT_EQ(reader.channels(), 0) << path;
-    EXPECT_EQ(reader.sample_rate(), 0) << path;
-    EXPECT_EQ(reader.length_units(), 0) << path;
-    EXPECT_EQ(reader.duration(), 0) << path;
-    reader.seek_units(10);
-    EXPECT_TRUE(reader.get_data(100).empty()) << path;
+    expect_refused(reader, path);
   }
 }
 
