@@ -157,9 +157,10 @@ inline Comparison compare(const std::vector<int16_t>& ours, const std::vector<in
   return best;
 }
 
-inline void report(const std::string& name, const Comparison& c, size_t ours_frames, size_t reference_frames) {
-  std::printf("%s: %zu frames (ffmpeg %zu), lag %lld, largest difference %d, SNR %.1f dB\n", name.c_str(),
-              ours_frames, reference_frames, static_cast<long long>(c.lag), c.max_difference, c.snr_db);
+inline void report(const std::string& name, const Comparison& c, size_t ours_frames, size_t reference_frames,
+                   const char* reference = "ffmpeg") {
+  std::printf("%s: %zu frames (%s %zu), lag %lld, largest difference %d, SNR %.1f dB\n", name.c_str(), ours_frames,
+              reference, reference_frames, static_cast<long long>(c.lag), c.max_difference, c.snr_db);
 }
 
 // A reader that refused its file answers zeros and hands out nothing, even
