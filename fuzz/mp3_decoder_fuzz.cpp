@@ -1,7 +1,7 @@
 // Arbitrary bytes as an MP3 file: the frames the reader finds in them are
 // decoded by libmad, through seeks and fresh starts of the decoder, and the
 // reader is driven through every operation. Whatever it decodes must have
-// the first frame's format.
+// the first frame's format. The ID3 version 1 tag is looked for as well.
 
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +9,7 @@
 
 #include "base/memory_stream.h"
 #include "fuzz/reader_drive.h"
+#include "recorder/audio/id3v1_tag.h"
 #include "recorder/audio/mp3_decoder.h"
 #include "recorder/audio/mp3_reader.h"
 
@@ -42,5 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   reader.seek_units(0);
   fuzz::drive<audio::FileReaderMP3, audio::MP3Data>(reader);
+
+  liba::MemoryReader bytes(data, static_cast<uint32_t>(size));
+  audio::ID3v1Tag tag;
+  if (audio::read_id3v1_tag(bytes, &tag) && tag.title.size() > 30) std::abort();
   return 0;
 }

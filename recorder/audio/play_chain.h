@@ -8,6 +8,8 @@
 
 namespace audio {
 
+class RecordChain;
+
 // One opened note ready to play: the stage the player pulls PCM from, and
 // the file's reader for duration, position, seeking and format.
 class PlayChain {
@@ -24,6 +26,10 @@ class PlayChain {
   // What to show for the note: the path it was opened with, or the title of
   // an MP3 file's ID3 version 1 tag.
   virtual std::u16string title() = 0;
+  // Lends this chain's reader to a recording chain of the same format,
+  // which links it straight to its writer to copy the coded data unchanged;
+  // true when it did. The reader stays this chain's.
+  virtual bool attach_to(RecordChain& chain) = 0;
   // After a seek: a decoder that carries state from frame to frame starts
   // afresh.
   virtual void reset_decoder() {}

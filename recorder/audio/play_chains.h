@@ -4,7 +4,10 @@
 #include <string>
 #include <utility>
 
+#include "recorder/audio/mp3_decoder.h"
+#include "recorder/audio/mp3_reader.h"
 #include "recorder/audio/play_chain.h"
+#include "recorder/audio/record_chain.h"
 
 namespace audio {
 
@@ -21,6 +24,7 @@ class PlayChainReaderOnlyBase : public PlayChain {
   FileReader& reader() override { return *reader_; }
   std::u16string codec_name() override { return codec_name_; }
   std::u16string title() override { return title_; }
+  bool attach_to(RecordChain& chain) override { return chain.attach(*reader_); }
 
  protected:
   using Data = decltype(std::declval<Reader&>().get_data(0));
@@ -58,6 +62,15 @@ class PlayChainReaderDecoder : public PlayChainReaderOnlyBase<Reader> {
   using Data = typename PlayChainReaderOnlyBase<Reader>::Data;
 
   std::unique_ptr<Decoder> decoder_;
+};
+
+// MP3: the title comes from the file's ID3 version 1 tag when it has one,
+// and a seek starts the decoder afresh.
+class PlayChainMP3 : public PlayChainReaderDecoder<FileReaderMP3, DecoderMP3> {
+ public:
+  explicit PlayChainMP3(const std::u16string& path);
+
+  void reset_decoder() override { decoder_->reset(); }
 };
 
 }  // namespace audio

@@ -1,6 +1,7 @@
 // Playback chains: the factory recognises files by their contents, and
 // files from outside encoders play through the player to the end as ffmpeg
-// decodes them; seeking in each kind's units; foreign files.
+// decodes them; seeking in each kind's units; titles; empty and foreign
+// files; lending the reader to a recording chain.
 
 #include "recorder/audio/play_chain.h"
 
@@ -9,10 +10,12 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <thread>
 
 #include "platform/audio/backend_choice.h"
 #include "recorder/audio/player_pcm.h"
+#include "recorder/audio/record_chain.h"
 #include "tests/recorder/audio/decoder_reference.h"
 #include "tests/recorder/audio/wav_test_util.h"
 
@@ -22,12 +25,6 @@ namespace {
 using namespace decoder_reference;
 using sonalin_test::make_temp_folder;
 using wav_test::u16;
-
-// The kinds the factory knows so far.
-bool playable(const OutsideFile& f) {
-  const std::string codec = f.codec_name;
-  return codec == "PCM" || codec == "ADPCM" || codec == "Vorbis" || codec == "MPC";
-}
 
 bool wait_until(const std::function<bool()>& done) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -68,9 +65,8 @@ class PlayChainTest : public ::testing::Test {
 };
 
 TEST_F(PlayChainTest, OutsideFilesPlayToTheEndAsFfmpegDecodesThem) {
-  if (!have_tools({"oggenc", "mpcenc"})) GTEST_SKIP() << "espeak-ng, sox, ffmpeg, oggenc or mpcenc not installed";
+  if (!have_tools({"lame", "oggenc", "mpcenc"})) GTEST_SKIP() << "espeak-ng, sox, ffmpeg, lame, oggenc or mpcenc not installed";
   for (const OutsideFile& f : outside_files()) {
-    if (!playable(f)) continue;
     const std::string path = make_outside_file(f, make_temp_folder("outside"));
     ASSERT_FALSE(path.empty()) << f.name;
     const std::unique_ptr<PlayChain> chain = make_play_chain(u16(path));
@@ -110,17 +106,22 @@ TEST_F(PlayChainTest, OutsideFilesPlayToTheEndAsFfmpegDecodesThem) {
 }
 
 TEST_F(PlayChainTest, SeekingLandsInEachKindsUnitsAndPlayingGoesOnFromThere) {
-  if (!have_tools({"oggenc", "mpcenc"})) GTEST_SKIP() << "espeak-ng, sox, ffmpeg, oggenc or mpcenc not installed";
+  if (!have_tools({"lame", "oggenc", "mpcenc"})) GTEST_SKIP() << "espeak-ng, sox, ffmpeg, lame, oggenc or mpcenc not installed";
   struct Case {
     const char* name;
     double seconds;
     int64_t units;   // where a seek to `seconds` lands
-    int32_t grain;   // frames of one unit of coded data, or a few frames
+    // Frames by which playing may go on away from the target: coded units
+    // start only so often, and what a block decoder had decoded before the
+    // seek is still handed out.
+    int32_t grain;
   } cases[] = {
+      {"MP3 44100 Hz 128 kbit/s ID3v1", 2.0, 32000, 3 * 1152},  // bytes
       {"Vorbis stereo", 2.0, 88200, 0},                          // samples
       {"Musepack", 2.0, 88200, 0},                               // samples
       {"PCM WAV 16-bit stereo", 2.0, 88200 * 4, 0},              // bytes of the data
-      {"ADPCM WAV mono", 2.0, 2 * 22050 / 1012, 1012},          // blocks (1012 samples each at 22050 Hz)
+      {"ADPCM WAV mono", 2.0, 2 * 22050 / 1012, 2 * 1012},      // blocks (1012 samples each at 22050 Hz)
+      {"GSM WAV", 2.0, 2 * 8000 / 320, 2 * 320},                 // blocks
   };
   for (const Case& c : cases) {
     const auto f = std::find_if(outside_files().begin(), outside_files().end(),
@@ -134,7 +135,7 @@ TEST_F(PlayChainTest, SeekingLandsInEachKindsUnitsAndPlayingGoesOnFromThere) {
       whole = pull_all(chain->provider());
     }
     const std::unique_ptr<PlayChain> chain = make_play_chain(u16(path));
-    chain->provider().get_data(5000);
+    chain->provider().get_data(100);  // playing has begun
     FileReader& reader = chain->reader();
     reader.seek_seconds(c.seconds);
     chain->reset_decoder();
@@ -156,8 +157,8 @@ TEST_F(PlayChainTest, SeekingLandsInEachKindsUnitsAndPlayingGoesOnFromThere) {
 }
 
 TEST_F(PlayChainTest, PositionsAndSeeksFromAnotherThreadWhilePlaying) {
-  if (!have_tools({"oggenc", "mpcenc"})) GTEST_SKIP() << "espeak-ng, sox, ffmpeg, oggenc or mpcenc not installed";
-  for (const char* name : {"Vorbis stereo", "Musepack", "ADPCM WAV stereo"}) {
+  if (!have_tools({"lame", "oggenc", "mpcenc"})) GTEST_SKIP() << "espeak-ng, sox, ffmpeg, lame, oggenc or mpcenc not installed";
+  for (const char* name : {"MP3 VBR stereo", "Vorbis stereo", "Musepack", "ADPCM WAV stereo"}) {
     const auto f = std::find_if(outside_files().begin(), outside_files().end(),
                                 [&](const OutsideFile& o) { return std::string(o.name) == name; });
     const std::unique_ptr<PlayChain> chain = make_play_chain(u16(make_outside_file(*f, make_temp_folder("busy"))));
@@ -187,6 +188,40 @@ TEST_F(PlayChainTest, PositionsAndSeeksFromAnotherThreadWhilePlaying) {
   }
 }
 
+TEST_F(PlayChainTest, MP3TitleIsTheTagsTitleOrThePath) {
+  if (!have_tools({"lame"})) GTEST_SKIP() << "espeak-ng, sox, ffmpeg or lame not installed";
+  const std::vector<OutsideFile> files = outside_files();
+  const std::string tagged = make_outside_file(files[1], make_temp_folder("title"));
+  const std::string v2 = make_outside_file(files[2], make_temp_folder("title"));
+  const std::string bare = make_outside_file(files[0], make_temp_folder("title"));
+  EXPECT_EQ(make_play_chain(u16(tagged))->title(), u"Minutes");
+  // Only the version 1 tag is read.
+  EXPECT_EQ(make_play_chain(u16(v2))->title(), u16(v2));
+  EXPECT_EQ(make_play_chain(u16(bare))->title(), u16(bare));
+  // A title of blanks is no title.
+  std::string bytes = sonalin_test::read_file(tagged);
+  bytes.replace(bytes.size() - 125, 30, std::string(30, ' '));
+  sonalin_test::write_file(tagged, bytes);
+  EXPECT_EQ(make_play_chain(u16(tagged))->title(), u16(tagged));
+}
+
+TEST_F(PlayChainTest, AnEmptyFileIsAnEmptyMP3ThatEndsAtOnce) {
+  const std::string path = folder_ + "/empty.wav";
+  sonalin_test::write_file(path, "");
+  const std::unique_ptr<PlayChain> chain = make_play_chain(u16(path));
+  ASSERT_TRUE(chain);
+  EXPECT_EQ(chain->codec_name(), u"mp3");
+  EXPECT_EQ(chain->title(), u16(path));
+  FileReader& reader = chain->reader();
+  EXPECT_EQ(reader.channels(), 0);
+  EXPECT_EQ(reader.sample_rate(), 0);
+  EXPECT_EQ(reader.bit_rate(), 0);
+  EXPECT_EQ(reader.length_units(), 0);
+  EXPECT_EQ(reader.duration(), 0);
+  const std::string played = play_to_end(*chain);
+  EXPECT_EQ(sonalin_test::read_file(played), "");  // the device never opened
+}
+
 TEST_F(PlayChainTest, FilesNoReaderTakesGiveNoChain) {
   std::string noise(20000, '\0');
   uint32_t state = 12345;
@@ -197,6 +232,32 @@ TEST_F(PlayChainTest, FilesNoReaderTakesGiveNoChain) {
   sonalin_test::write_file(folder_ + "/noise.mp3", noise);
   EXPECT_FALSE(make_play_chain(u16(folder_ + "/noise.mp3")));
   EXPECT_FALSE(make_play_chain(u16(folder_ + "/missing.wav")));
+}
+
+TEST_F(PlayChainTest, AChainLendsItsReaderOnlyToARecordingChainOfItsOwnFormat) {
+  if (!have_tools({"lame", "oggenc", "mpcenc"})) GTEST_SKIP() << "espeak-ng, sox, ffmpeg, lame, oggenc or mpcenc not installed";
+  std::map<std::string, std::string> files;
+  for (const OutsideFile& f : outside_files())
+    if (!files.count(f.codec_name) && f.channels == 1 + (std::string(f.codec_name) == "MPC"))
+      files[f.codec_name] = make_outside_file(f, make_temp_folder("attach"));
+  ASSERT_EQ(files.size(), 6u);
+  for (const auto& [codec, path] : files) {
+    for (const char* record_codec : {"PCM", "mp3", "ADPCM", "GSM"}) {
+      const std::string copy = make_temp_folder("attach-copy") + "/copy";
+      const std::unique_ptr<RecordChain> record = make_record_chain(u16(copy), u16(record_codec), 1, 16, 32000, false);
+      ASSERT_TRUE(record) << record_codec;
+      std::unique_ptr<PlayChain> chain = make_play_chain(u16(path));
+      ASSERT_TRUE(chain) << codec;
+      const bool attached = chain->attach_to(*record);
+      EXPECT_EQ(attached, codec == record_codec) << codec << " to " << record_codec;
+      if (!attached) continue;
+      // The coded data goes to the copy unchanged.
+      const int64_t length = chain->reader().length_units();
+      chain->reader().copy_units(length);
+      chain.reset();
+      EXPECT_EQ(record->writer().length_units(), length) << codec;
+    }
+  }
 }
 
 }  // namespace
