@@ -61,10 +61,11 @@ DecoderVorbis::DecoderVorbis(std::unique_ptr<liba::StreamReader> stream)
     ov_clear(&library_->file);
     return;
   }
-  // The library divides by the duration in whole milliseconds: a stream
-  // shorter than that has no average, and its nominal rate stands in.
-  const long rate = ov_time_total(&library_->file, -1) > 0 ? ov_bitrate(&library_->file, -1)
-                                                              : library_->info->bitrate_nominal;
+  // The library's average divides by the duration in whole milliseconds
+  // (a stream shorter than one would divide by zero) and comes out as 0 for
+  // short files; the nominal rate stands in then.
+  long rate = ov_time_total(&library_->file, -1) > 0 ? ov_bitrate(&library_->file, -1) : 0;
+  if (rate <= 0) rate = library_->info->bitrate_nominal;
   bit_rate_ = static_cast<int32_t>(std::clamp<long>(rate, 0, INT32_MAX));
 }
 

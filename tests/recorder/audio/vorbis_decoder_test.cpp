@@ -81,20 +81,24 @@ TEST(DecoderVorbis, SeekingLandsOnTheSampleAndPlayingGoesOnFromThere) {
   EXPECT_TRUE(reader.get_data(100).empty());
 }
 
-TEST(DecoderVorbis, AStreamShorterThanAMillisecondPlays) {
+TEST(DecoderVorbis, ShortStreamsPlayAndHaveABitRate) {
   if (!sonalin_test::have_tool("oggenc") || !sonalin_test::have_tool("sox")) GTEST_SKIP() << "oggenc or sox not installed";
-  const std::string folder = make_temp_folder("vorbis");
-  const std::string wav = folder + "/tiny.wav";
-  ASSERT_EQ(sonalin_test::run_command("sox -n -r 44100 -c 1 -b 16 " + quoted(wav) + " synth 20s sine 440"), 0);
-  const std::string ogg = encode("oggenc -Q -o OUT IN", wav, folder + "/tiny.ogg");
-  ASSERT_FALSE(ogg.empty());
-  DecoderVorbis reader(u16(ogg));
-  ASSERT_TRUE(reader.is_valid());
-  const int64_t length = reader.length_units();
-  EXPECT_GT(length, 0);
-  EXPECT_LE(length, 20);
-  EXPECT_GT(reader.bit_rate(), 0);  // the nominal rate: there is no average over no time
-  EXPECT_EQ(static_cast<int64_t>(pull_all(reader).size()), length);
+  // Shorter than a millisecond, and a fraction of a second: the library has
+  // no average bit rate for either, and the nominal one stands in.
+  for (const char* length : {"20s", "0.3"}) {
+    const std::string folder = make_temp_folder("vorbis");
+    const std::string wav = folder + "/short.wav";
+    ASSERT_EQ(sonalin_test::run_command("sox -n -r 44100 -c 1 -b 16 " + quoted(wav) + " synth " + length + " sine 440"), 0);
+    const std::string ogg = encode("oggenc -Q -q 3 -o OUT IN", wav, folder + "/short.ogg");
+    ASSERT_FALSE(ogg.empty());
+    DecoderVorbis reader(u16(ogg));
+    ASSERT_TRUE(reader.is_valid()) << length;
+    const int64_t frames = reader.length_units();
+    EXPECT_GT(frames, 0) << length;
+    EXPECT_LE(frames, 13230) << length;
+    EXPECT_GT(reader.bit_rate(), 16000) << length;
+    EXPECT_EQ(static_cast<int64_t>(pull_all(reader).size()), frames) << length;
+  }
 }
 
 TEST(DecoderVorbis, FilesThatAreNotOggVorbisAreRefused) {
