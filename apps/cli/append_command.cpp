@@ -40,11 +40,12 @@ int run_append(const Arguments& arguments) {
     if (note.codec_name.empty())
       return fail(exit_failure, std::string("cannot append to ") + path + ": " + format_name(note.format) +
                                     " notes cannot be extended (only MP3 and PCM, ADPCM or GSM WAV notes can)");
-    pcm = {note.reader->channels(), note.reader->sample_rate(), note.reader->bits_per_sample()};
+    audio::FileReader& reader = note.chain->reader();
+    pcm = {reader.channels(), reader.sample_rate(), reader.bits_per_sample()};
     // Coded formats are recorded from 16-bit PCM whatever their coded size.
     if (note.format != NoteFormat::pcm_wav) pcm.bits_per_sample = 16;
     codec = note.codec_name;
-    bit_rate = note.reader->bit_rate();
+    bit_rate = reader.bit_rate();
   }
 
   const std::unique_ptr<audio::RecordChain> chain =

@@ -29,6 +29,7 @@ int fail(int code, const std::string& text);
 int run_record(const Arguments& arguments);
 int run_append(const Arguments& arguments);
 int run_info(const Arguments& arguments);
+int run_play(const Arguments& arguments);
 
 // The telephony commands (calls_command.cpp, call_command.cpp).
 int run_calls(const Arguments& arguments);

@@ -22,6 +22,7 @@ const Command commands[] = {
     {"record", "[--format 0..5] [--boost 0..3] [--seconds S] FILE", run_record},
     {"append", "[--seconds S] FILE", run_append},
     {"info", "FILE", run_info},
+    {"play", "[--from UNITS] [--volume 0..1] FILE", run_play},
     {"calls", "", run_calls},
     {"call", "in|out NUMBER", run_call},
     {"hangup", "", run_hangup},

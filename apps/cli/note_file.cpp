@@ -2,36 +2,24 @@
 
 #include <sys/stat.h>
 
-#include <cstdio>
-#include <cstring>
-
 #include "platform/text/utf.h"
-#include "recorder/audio/mp3_reader.h"
-#include "recorder/audio/wav_reader.h"
 
 namespace cli {
 
 namespace {
 
-// The first bytes of the file, as many as there are up to `count`.
-std::string first_bytes(const std::string& path, size_t count) {
-  std::string bytes(count, '\0');
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return {};
-  bytes.resize(std::fread(bytes.data(), 1, count, file));
-  std::fclose(file);
-  return bytes;
-}
+struct Kind {
+  const char16_t* chain_codec;
+  NoteFormat format;
+  const char16_t* record_codec;
+};
 
-template <typename Reader>
-bool try_reader(Note& note, const std::u16string& path, NoteFormat format, const char16_t* codec) {
-  auto reader = std::make_unique<Reader>(path);
-  if (!reader->is_valid()) return false;
-  note.format = format;
-  note.codec_name = codec;
-  note.reader = std::move(reader);
-  return true;
-}
+// The playback chains' codec names, and what the recording chains call them.
+constexpr Kind kinds[] = {
+    {u"PCM", NoteFormat::pcm_wav, u"PCM"},          {u"ADPCM", NoteFormat::adpcm_wav, u"ADPCM"},
+    {u"GSM", NoteFormat::gsm_wav, u"GSM"},          {u"Vorbis", NoteFormat::ogg_vorbis, u""},
+    {u"MPC", NoteFormat::musepack, u""},            {u"mp3", NoteFormat::mp3, u"mp3"},
+};
 
 }  // namespace
 
@@ -42,28 +30,15 @@ Note open_note(const std::string& path) {
     note.format = NoteFormat::missing;
     return note;
   }
-  if (st.st_size == 0) {
-    note.format = NoteFormat::empty;
-    return note;
+  note.chain = audio::make_play_chain(platform::from_utf8(path));
+  if (!note.chain) return note;
+  const std::u16string codec = note.chain->codec_name();
+  for (const Kind& kind : kinds) {
+    if (codec != kind.chain_codec) continue;
+    note.format = kind.format;
+    note.codec_name = kind.record_codec;
   }
-  const std::u16string wide = platform::from_utf8(path);
-  if (try_reader<audio::FileReaderWAVPCM>(note, wide, NoteFormat::pcm_wav, u"PCM") ||
-      try_reader<audio::FileReaderWAVADPCM>(note, wide, NoteFormat::adpcm_wav, u"ADPCM") ||
-      try_reader<audio::FileReaderWAVGSM>(note, wide, NoteFormat::gsm_wav, u"GSM"))
-    return note;
-  // No decoder of these is built yet; their signatures keep them from being
-  // taken for MP3.
-  const std::string head = first_bytes(path, 4);
-  if (head == "OggS") {
-    note.format = NoteFormat::ogg;
-    return note;
-  }
-  if (head.compare(0, 3, "MP+") == 0 || head == "MPCK") {
-    note.format = NoteFormat::musepack;
-    return note;
-  }
-  if (try_reader<audio::FileReaderMP3>(note, wide, NoteFormat::mp3, u"mp3")) return note;
-  note.format = NoteFormat::unknown;
+  if (st.st_size == 0) note.format = NoteFormat::empty;
   return note;
 }
 
@@ -72,7 +47,7 @@ const char* format_name(NoteFormat format) {
     case NoteFormat::pcm_wav: return "PCM WAV";
     case NoteFormat::adpcm_wav: return "Microsoft ADPCM WAV";
     case NoteFormat::gsm_wav: return "GSM 06.10 WAV";
-    case NoteFormat::ogg: return "Ogg";
+    case NoteFormat::ogg_vorbis: return "Ogg Vorbis";
     case NoteFormat::musepack: return "Musepack";
     case NoteFormat::mp3: return "MP3";
     case NoteFormat::empty: return "empty";
@@ -80,6 +55,16 @@ const char* format_name(NoteFormat format) {
     case NoteFormat::unknown: break;
   }
   return "unknown";
+}
+
+const char* unit_name(NoteFormat format) {
+  switch (format) {
+    case NoteFormat::adpcm_wav:
+    case NoteFormat::gsm_wav: return "blocks";
+    case NoteFormat::ogg_vorbis:
+    case NoteFormat::musepack: return "samples";
+    default: return "bytes";
+  }
 }
 
 }  // namespace cli

@@ -59,6 +59,13 @@ std::string info_value(const std::string& info, const std::string& name) {
 
 double info_seconds(const std::string& path) { return std::stod("0" + info_value(cli("info " + in_quotes(path)).output, "duration")); }
 
+// The length of what the file backend's speakers wrote.
+double played_seconds(const std::string& path) {
+  const std::string wav = read_file(path);
+  const uint32_t bytes_per_second = audio::wav_test::le32(wav, 28);
+  return wav.size() < 44 || bytes_per_second == 0 ? -1 : audio::wav_test::le32(wav, 40) / double(bytes_per_second);
+}
+
 class Cli : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -90,6 +97,13 @@ TEST_F(Cli, RecordsThreeSecondsInEachFormatAndInfoAgreesWithFfprobe) {
     // codec's delay and last frame.
     EXPECT_GE(seconds, 3.0);
     EXPECT_LE(seconds, format < 3 ? 3.35 : 3.2);
+
+    // And it plays back to its full length.
+    const std::string speakers = folder_ + "/played" + std::to_string(format) + ".wav";
+    const CliRun play = cli("play " + in_quotes(path), "file:silence," + speakers + ",speed=50");
+    ASSERT_EQ(play.status, 0) << play.output;
+    EXPECT_NE(play.output.find("played to the end"), std::string::npos) << play.output;
+    EXPECT_NEAR(played_seconds(speakers), seconds, 0.03);
     if (!ffprobe) continue;
     const std::string probe = audio::reference::ffprobe(path);
     EXPECT_EQ(value_of(probe, "codec_name"), codecs[format]) << probe;
@@ -125,7 +139,10 @@ TEST_F(Cli, AppendsToNotesInTheirOwnFormat) {
 TEST_F(Cli, BadInputGetsAMessageAndAnExitCode) {
   const std::string ogg = folder_ + "/note.ogg", mpc = folder_ + "/note.mpc", existing = folder_ + "/kept.wav";
   ASSERT_EQ(sonalin_test::run_command("sox -n -r 8000 -c 1 " + in_quotes(ogg) + " synth 1 sine 300"), 0);
-  sonalin_test::write_file(mpc, "MPCK" + std::string(2000, '\x01'));
+  ASSERT_EQ(sonalin_test::run_command("sox -n -r 44100 -c 1 -b 16 " + in_quotes(folder_ + "/tone.wav") +
+                                      " synth 1 sine 300 && mpcenc --silent " + in_quotes(folder_ + "/tone.wav") + " " +
+                                      in_quotes(mpc)),
+            0);
   sonalin_test::write_file(existing, "keep me");
   struct Case {
     std::string arguments, audio;
@@ -134,7 +151,7 @@ TEST_F(Cli, BadInputGetsAMessageAndAnExitCode) {
   } cases[] = {
       {"append " + in_quotes(folder_ + "/missing.wav"), speech_backend(), 1, "no such note"},
       {"info " + in_quotes(folder_ + "/missing.wav"), "", 1, "no such note"},
-      {"append " + in_quotes(ogg), speech_backend(), 1, "Ogg notes cannot be extended"},
+      {"append " + in_quotes(ogg), speech_backend(), 1, "Ogg Vorbis notes cannot be extended"},
       {"append " + in_quotes(mpc), speech_backend(), 1, "Musepack notes cannot be extended"},
       {"record --seconds 1 " + in_quotes(folder_ + "/new.mp3"), "none", 3, "sound input does not open"},
       {"record --seconds 1 " + in_quotes(existing), speech_backend(), 1, "already exists"},
@@ -144,6 +161,12 @@ TEST_F(Cli, BadInputGetsAMessageAndAnExitCode) {
       {"record --seconds -1 " + in_quotes(folder_ + "/x.mp3"), speech_backend(), 2, "--seconds"},
       {"record --speed 2 " + in_quotes(folder_ + "/x.mp3"), speech_backend(), 2, "unknown option"},
       {"info", "", 2, "info needs one FILE"},
+      {"play " + in_quotes(folder_ + "/missing.wav"), "", 1, "no such note"},
+      {"play " + in_quotes(existing), "", 1, "is not a note any reader takes"},
+      {"play " + in_quotes(ogg), "none", 3, "sound output does not open"},
+      {"play --volume 1.5 " + in_quotes(ogg), "", 2, "--volume takes a number from 0 to 1"},
+      {"play --from -3 " + in_quotes(ogg), "", 2, "--from takes a position"},
+      {"play", "", 2, "play needs one FILE"},
       {"frobnicate", "", 2, "unknown command"},
   };
   for (const Case& c : cases) {
@@ -155,6 +178,84 @@ TEST_F(Cli, BadInputGetsAMessageAndAnExitCode) {
   EXPECT_FALSE(std::ifstream(folder_ + "/x.mp3").good());
   EXPECT_EQ(read_file(existing), "keep me");
   EXPECT_EQ(cli("info " + in_quotes(ogg)).status, 0);
+}
+
+TEST_F(Cli, InfoKnowsEveryKindThatPlaysAndTheMP3Title) {
+  if (!sonalin_test::have_tool("lame") || !sonalin_test::have_tool("mpcenc"))
+    GTEST_SKIP() << "lame or mpcenc is not installed";
+  const std::string tone = folder_ + "/tone.wav";
+  ASSERT_EQ(sonalin_test::run_command("sox -n -r 44100 -c 2 -b 16 " + in_quotes(tone) + " synth 1 sine 300"), 0);
+  struct Case {
+    const char* name;
+    std::string make;
+    const char* format;
+    const char* title;  // empty: the path
+    const char* length_unit;
+  } cases[] = {
+      {"tagged.mp3", "lame --quiet --id3v1-only --tt 'Weekly call' IN OUT", "MP3", "Weekly call", "bytes"},
+      {"bare.mp3", "lame --quiet IN OUT", "MP3", "", "bytes"},
+      {"note.ogg", "oggenc -Q -o OUT IN", "Ogg Vorbis", "", "samples"},
+      {"note.mpc", "mpcenc --silent IN OUT", "Musepack", "", "samples"},
+      {"gsm.wav", "sox IN -r 8000 -c 1 -e gsm-full-rate OUT", "GSM 06.10 WAV", "", "blocks"},
+      {"adpcm.wav", "sox IN -e ms-adpcm OUT", "Microsoft ADPCM WAV", "", "blocks"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = folder_ + "/" + c.name;
+    std::string make = c.make;
+    make.replace(make.find("IN"), 2, in_quotes(tone));
+    make.replace(make.find("OUT"), 3, in_quotes(path));
+    ASSERT_EQ(sonalin_test::run_command(make + " >/dev/null 2>&1"), 0) << make;
+    const CliRun info = cli("info " + in_quotes(path));
+    ASSERT_EQ(info.status, 0) << info.output;
+    EXPECT_NE(info.output.find(std::string("format     ") + c.format + "\n"), std::string::npos) << info.output;
+    EXPECT_NE(info.output.find("title      " + (*c.title ? std::string(c.title) : path) + "\n"), std::string::npos)
+        << info.output;
+    EXPECT_NE(info.output.find(std::string(" ") + c.length_unit + "\n"), std::string::npos) << info.output;
+    EXPECT_NEAR(std::stod("0" + info_value(info.output, "duration")), 1.0, 0.1) << info.output;
+  }
+}
+
+TEST_F(Cli, CtrlCStopsPlayingAndFromResumesWhereItSaidItStopped) {
+  const std::string note = folder_ + "/note.wav";
+  ASSERT_EQ(cli("record --format 3 --seconds 4 " + in_quotes(note), speech_backend()).status, 0);
+  const std::string first = folder_ + "/first.wav", rest = folder_ + "/rest.wav";
+  const std::string output = folder_ + "/play.txt";
+  const std::string command = "SONALIN_AUDIO=" + in_quotes("file:silence," + first) + " exec " SONALIN_CLI " play " +
+                              in_quotes(note) + " >" + in_quotes(output) + " 2>&1";
+  pid_t pid;
+  std::vector<std::string> words = {"/bin/sh", "-c", command};
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+  // Playing in real time: some of it has reached the speakers.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (read_file(first).size() <= 44 + 8000 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ::kill(pid, SIGINT);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const std::string said = read_file(output);
+  const size_t at = said.find("stopped at ");
+  ASSERT_NE(at, std::string::npos) << said;
+  const long stopped = std::stol(said.substr(at + 11));
+  EXPECT_NE(said.find(" bytes ", at), std::string::npos) << said;
+  EXPECT_NE(said.find("play --from " + std::to_string(stopped)), std::string::npos) << said;
+  // The speakers' file is whole, and the note was not played to its end.
+  const std::string heard = read_file(first);
+  EXPECT_EQ(audio::wav_test::le32(heard, 40), heard.size() - 44);
+  const std::string data = read_file(note).substr(44);
+  ASSERT_GT(stopped, 0);
+  ASSERT_LT(static_cast<size_t>(stopped), data.size());
+  EXPECT_LE(heard.size() - 44, static_cast<size_t>(stopped));
+
+  // Resuming plays the note from that byte of its data to the end.
+  const CliRun resumed = cli("play --from " + std::to_string(stopped) + " " + in_quotes(note),
+                             "file:silence," + rest + ",speed=50");
+  ASSERT_EQ(resumed.status, 0) << resumed.output;
+  EXPECT_EQ(read_file(rest).substr(44), data.substr(static_cast<size_t>(stopped)));
 }
 
 TEST_F(Cli, CtrlCEndsTheRecordingWithAWholeNote) {
