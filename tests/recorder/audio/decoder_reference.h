@@ -15,33 +15,30 @@
 #include <gtest/gtest.h>
 
 #include "recorder/audio/pipeline.h"
+#include "tests/recorder/audio/reference_tools.h"
 #include "tests/recorder/audio/speech_samples.h"
 #include "tests/support/test_environment.h"
 
 namespace audio::decoder_reference {
 
-inline std::string quoted(const std::string& path) { return "'" + path + "'"; }
+using reference::ffmpeg_decode;
+using reference::in_quotes;
 
 // Speech at `rate` with `channels` channels as a PCM WAV file for the
 // encoders; empty when espeak-ng or sox is missing.
 inline std::string speech_wav(const std::string& folder, int32_t rate, int32_t channels) {
   const std::vector<int16_t> samples = speech::samples(rate, channels);
   if (samples.empty()) return {};
-  const std::string raw = folder + "/speech.raw";
   const std::string wav = folder + "/speech-" + std::to_string(rate) + "-" + std::to_string(channels) + ".wav";
-  speech::write_raw(raw, samples);
-  const int status = sonalin_test::run_command("sox -t raw -e signed-integer -b 16 -r " + std::to_string(rate) +
-                                               " -c " + std::to_string(channels) + " " + quoted(raw) + " " +
-                                               quoted(wav) + " 2>/dev/null");
-  return status == 0 ? wav : std::string();
+  return reference::pcm_wav(wav, samples, rate, channels);
 }
 
 // Runs an encoder's command line, in which "IN" and "OUT" stand for the
 // source and the target; the target's path, or empty when the tool failed.
 inline std::string encode(const std::string& command, const std::string& in, const std::string& out) {
   std::string line = command;
-  line.replace(line.find("IN"), 2, quoted(in));
-  line.replace(line.find("OUT"), 3, quoted(out));
+  line.replace(line.find("IN"), 2, in_quotes(in));
+  line.replace(line.find("OUT"), 3, in_quotes(out));
   return sonalin_test::run_command(line + " >/dev/null 2>&1") == 0 ? out : std::string();
 }
 
@@ -87,15 +84,6 @@ inline std::string make_outside_file(const OutsideFile& f, const std::string& fo
   const std::string speech = speech_wav(folder, f.rate, f.channels);
   if (speech.empty()) return {};
   return encode(f.command, speech, folder + "/outside." + f.extension);
-}
-
-// The interleaved 16-bit samples ffmpeg decodes from the file.
-inline std::vector<int16_t> ffmpeg_decode(const std::string& path) {
-  const std::string raw = path + ".ffmpeg.raw";
-  if (sonalin_test::run_command("ffmpeg -nostdin -y -loglevel error -i " + quoted(path) + " -f s16le " +
-                                quoted(raw) + " 2>/dev/null") != 0)
-    return {};
-  return speech::read_raw(raw);
 }
 
 // Everything a provider hands out, pulled `frames` at a time.

@@ -92,7 +92,7 @@ TEST_F(PlayChainTest, OutsideFilesPlayToTheEndAsFfmpegDecodesThem) {
       // sox and ffmpeg decode Microsoft ADPCM differently from each other
       // (their rounding of the adapted step); ours is sox's to the sample.
       std::string sox;
-      ASSERT_EQ(sonalin_test::run_command("sox " + quoted(path) + " -t s16 -", &sox), 0);
+      ASSERT_EQ(sonalin_test::run_command("sox " + in_quotes(path) + " -t s16 -", &sox), 0);
       const Comparison with_sox = compare(ours, speech::samples_of(raw_pcm_of(sox)), f.channels, 16);
       report(std::string("played ") + f.name, with_sox, ours.size() / f.channels, sox.size() / 2 / f.channels, "sox");
       EXPECT_EQ(with_sox.max_difference, 0) << f.name;

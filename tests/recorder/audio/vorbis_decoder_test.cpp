@@ -88,7 +88,7 @@ TEST(DecoderVorbis, ShortStreamsPlayAndHaveABitRate) {
   for (const char* length : {"20s", "0.3"}) {
     const std::string folder = make_temp_folder("vorbis");
     const std::string wav = folder + "/short.wav";
-    ASSERT_EQ(sonalin_test::run_command("sox -n -r 44100 -c 1 -b 16 " + quoted(wav) + " synth " + length + " sine 440"), 0);
+    ASSERT_EQ(sonalin_test::run_command("sox -n -r 44100 -c 1 -b 16 " + in_quotes(wav) + " synth " + length + " sine 440"), 0);
     const std::string ogg = encode("oggenc -Q -q 3 -o OUT IN", wav, folder + "/short.ogg");
     ASSERT_FALSE(ogg.empty());
     DecoderVorbis reader(u16(ogg));
