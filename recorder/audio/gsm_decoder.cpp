@@ -30,13 +30,7 @@ PCMData DecoderGSM::decode_block(const GSMData& block) {
       std::fill(out + gsm_frame_samples, out + gsm_block_samples, 0);
   }
   PCMData pcm;
-  pcm.samples = SharedBuffer(static_cast<uint32_t>(samples.size() * 2));
-  uint8_t* bytes = pcm.samples.writable();
-  for (size_t k = 0; k < samples.size(); ++k) {
-    const uint16_t v = static_cast<uint16_t>(samples[k]);
-    bytes[2 * k] = static_cast<uint8_t>(v & 0xFF);
-    bytes[2 * k + 1] = static_cast<uint8_t>(v >> 8);
-  }
+  pcm.samples = pcm16_bytes(samples.data(), samples.size());
   pcm.channels = 1;
   pcm.bits_per_sample = 16;
   pcm.sample_rate = 8000;

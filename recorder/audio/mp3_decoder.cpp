@@ -100,13 +100,7 @@ PCMData DecoderMP3::decode_block(const MP3Data& frame) {
   std::vector<int16_t> samples(static_cast<size_t>(pcm.length) * channels);
   for (int32_t c = 0; c < channels; ++c) pcm16_from_mad(pcm.samples[c], pcm.length, samples.data() + c, channels);
   PCMData block;
-  block.samples = SharedBuffer(static_cast<uint32_t>(samples.size() * 2));
-  uint8_t* out = block.samples.writable();
-  for (size_t k = 0; k < samples.size(); ++k) {
-    const uint16_t v = static_cast<uint16_t>(samples[k]);
-    out[2 * k] = static_cast<uint8_t>(v & 0xFF);
-    out[2 * k + 1] = static_cast<uint8_t>(v >> 8);
-  }
+  block.samples = pcm16_bytes(samples.data(), samples.size());
   block.channels = channels;
   block.bits_per_sample = 16;
   block.sample_rate = header.sample_rate;

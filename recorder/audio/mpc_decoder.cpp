@@ -95,13 +95,9 @@ bool DecoderMPC::decode_frame() {
   const uint32_t count = frame.samples * static_cast<uint32_t>(channels);
   if (count > library_->samples.size()) return false;
 
-  pending_.samples = SharedBuffer(count * 2);
-  uint8_t* out = pending_.samples.writable();
-  for (uint32_t k = 0; k < count; ++k) {
-    const uint16_t v = static_cast<uint16_t>(pcm16_from_mpc(library_->samples[k]));
-    out[2 * k] = static_cast<uint8_t>(v & 0xFF);
-    out[2 * k + 1] = static_cast<uint8_t>(v >> 8);
-  }
+  std::vector<int16_t> converted(count);
+  for (uint32_t k = 0; k < count; ++k) converted[k] = pcm16_from_mpc(library_->samples[k]);
+  pending_.samples = pcm16_bytes(converted.data(), count);
   pending_.channels = channels;
   pending_.bits_per_sample = 16;
   pending_.sample_rate = static_cast<int32_t>(library_->info.sample_freq);

@@ -59,6 +59,28 @@ std::string info_value(const std::string& info, const std::string& name) {
 
 double info_seconds(const std::string& path) { return std::stod("0" + info_value(cli("info " + in_quotes(path)).output, "duration")); }
 
+// Starts the program with these words in the background.
+pid_t start(std::vector<std::string> words) {
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  return pid;
+}
+
+// Once `file` holds more than `bytes`, Ctrl+C; the exit status, or -1 when
+// the program did not end normally.
+int interrupt_after(pid_t pid, const std::string& file, size_t bytes) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (read_file(file).size() <= bytes && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ::kill(pid, SIGINT);
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
 // The length of what the file backend's speakers wrote.
 double played_seconds(const std::string& path) {
   const std::string wav = read_file(path);
@@ -222,21 +244,10 @@ TEST_F(Cli, CtrlCStopsPlayingAndFromResumesWhereItSaidItStopped) {
   const std::string output = folder_ + "/play.txt";
   const std::string command = "SONALIN_AUDIO=" + in_quotes("file:silence," + first) + " exec " SONALIN_CLI " play " +
                               in_quotes(note) + " >" + in_quotes(output) + " 2>&1";
-  pid_t pid;
-  std::vector<std::string> words = {"/bin/sh", "-c", command};
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+  const pid_t pid = start({"/bin/sh", "-c", command});
+  ASSERT_GT(pid, 0);
   // Playing in real time: some of it has reached the speakers.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (read_file(first).size() <= 44 + 8000 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  ::kill(pid, SIGINT);
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(interrupt_after(pid, first, 44 + 8000), 0);
   const std::string said = read_file(output);
   const size_t at = said.find("stopped at ");
   ASSERT_NE(at, std::string::npos) << said;
@@ -261,22 +272,11 @@ TEST_F(Cli, CtrlCStopsPlayingAndFromResumesWhereItSaidItStopped) {
 TEST_F(Cli, CtrlCEndsTheRecordingWithAWholeNote) {
   const std::string path = folder_ + "/stopped.wav";
   ::setenv("SONALIN_AUDIO", speech_backend(1).c_str(), 1);
-  std::vector<std::string> words = {SONALIN_CLI, "record", "--format", "3", path};
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  pid_t pid;
-  ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+  const pid_t pid = start({SONALIN_CLI, "record", "--format", "3", path});
   ::unsetenv("SONALIN_AUDIO");
+  ASSERT_GT(pid, 0);
   // Some audio has reached the file.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (read_file(path).size() <= 44 + 3200 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  ::kill(pid, SIGINT);
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(interrupt_after(pid, path, 44 + 3200), 0);
   const std::string note = read_file(path);
   ASSERT_GT(note.size(), 44u + 3200);
   EXPECT_EQ(audio::wav_test::le32(note, 4), note.size() - 8);
