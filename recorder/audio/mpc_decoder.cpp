@@ -13,7 +13,6 @@ namespace audio {
 
 namespace {
 
-
 liba::StreamReader& file_of(mpc_reader* reader) { return *static_cast<liba::StreamReader*>(reader->data); }
 
 mpc_int32_t read_bytes(mpc_reader* reader, void* destination, mpc_int32_t size) {
