@@ -268,18 +268,22 @@ TEST_F(PlayerPCMTest, LevelsArePeaksOfTheLastBuffer) {
   for (const Case& c : {Case{2, 16, {0x00, 0xC0, 0x00, 0x20}, 0.5, 0.25}, Case{1, 8, {192}, 0.5, 0.5}}) {
     Stream stream;
     std::vector<uint8_t> bytes;
-    for (int i = 0; i < 4000; ++i) bytes.insert(bytes.end(), c.frame.begin(), c.frame.end());
+    // A minute, long enough that the player is still at it when paused: a
+    // finished player has no levels any more.
+    for (int i = 0; i < 8000 * 60; ++i) bytes.insert(bytes.end(), c.frame.begin(), c.frame.end());
     stream.add(bytes, c.channels, c.bits, 8000);
     PlayerPCM player;
     link<PCMData>(stream, &player);
     EXPECT_EQ(player.level(0), 0.0);
     player.play();
     ASSERT_TRUE(wait_until([&] { return player.level(0) > 0.0; }));
+    player.pause();
     EXPECT_DOUBLE_EQ(player.level(0), c.left);
     EXPECT_DOUBLE_EQ(player.level(-1), c.left);
     EXPECT_DOUBLE_EQ(player.level(1), c.right);
     EXPECT_DOUBLE_EQ(player.level(5), c.right);
-    ASSERT_TRUE(wait_until([&] { return player.is_finished(); }));
+    player.stop();
+    EXPECT_TRUE(player.is_finished());
   }
 }
 
