@@ -1,0 +1,105 @@
+#include "ui/font.h"
+
+#include <algorithm>
+#include <limits>
+#include <map>
+#include <tuple>
+#include <utility>
+
+#include "base/log.h"
+#include "platform/shell/device.h"
+
+namespace rirezar {
+
+struct FontHandle::Entry {
+  FontDescription description;
+  FontRep rep;
+  int32_t references = 0;
+};
+
+namespace {
+
+// The process-wide cache: made with the first handle, gone with the last.
+using FontCache = std::map<FontDescription, std::unique_ptr<FontHandle::Entry>>;
+std::unique_ptr<FontCache> g_cache;
+
+}  // namespace
+
+bool operator<(const FontDescription& a, const FontDescription& b) {
+  return std::tie(a.scale, a.size, a.bold, a.italic, a.underline, a.face) <
+         std::tie(b.scale, b.size, b.bold, b.italic, b.underline, b.face);
+}
+
+FontDescription default_font_description(int32_t scale) {
+  FontDescription d;
+  d.scale = scale;
+  return d;
+}
+
+int32_t logical_font_height(const FontDescription& d) {
+  const int64_t height = -(static_cast<int64_t>(d.size) * d.scale * 96) / 72;
+  // A size no font can have still gives a height, one the font layer refuses.
+  return static_cast<int32_t>(std::clamp<int64_t>(height, std::numeric_limits<int32_t>::min() + 1,
+                                                  std::numeric_limits<int32_t>::max()));
+}
+
+FontRep::FontRep(const FontDescription& d) {
+  platform::FontDescription log_font;
+  log_font.height = logical_font_height(d);
+  log_font.weight = d.bold ? 700 : 400;
+  log_font.italic = d.italic;
+  log_font.underline = d.underline;
+  log_font.face = d.face.substr(0, 31);
+  liba::TextOStream<char16_t>& log = os::get_log();
+  log << u"dpiy=" << platform::screen_caps(platform::LOGPIXELSY) << u" log_font.lfHeight=" << log_font.height
+      << u"}\n";
+  font_ = platform::create_font(log_font).font;
+  if (!font_) log << u"ERROR: FontRep::FontRep() Failed to create font\n";
+}
+
+int32_t& FontHandle::live_handles() {
+  static int32_t count = 0;
+  return count;
+}
+
+FontHandle::FontHandle(const FontDescription& description) : FontHandle() {
+  if (!g_cache) g_cache = std::make_unique<FontCache>();
+  auto it = g_cache->find(description);
+  if (it == g_cache->end())
+    it = g_cache->emplace(description, std::make_unique<Entry>(Entry{description, FontRep(description), 0})).first;
+  entry_ = it->second.get();
+  ++entry_->references;
+}
+
+FontHandle::FontHandle(const FontHandle& other) : FontHandle() {
+  entry_ = other.entry_;
+  if (entry_) ++entry_->references;
+}
+
+FontHandle& FontHandle::operator=(const FontHandle& other) {
+  if (other.entry_) ++other.entry_->references;
+  release();
+  entry_ = other.entry_;
+  return *this;
+}
+
+FontHandle::~FontHandle() {
+  release();
+  if (--live_handles() == 0) g_cache.reset();
+}
+
+void FontHandle::release() {
+  if (!entry_) return;
+  Entry* entry = std::exchange(entry_, nullptr);
+  if (--entry->references == 0) g_cache->erase(g_cache->find(entry->description));
+}
+
+const platform::Font* FontHandle::font() const { return entry_ ? entry_->rep.font() : nullptr; }
+
+const FontDescription* FontHandle::description() const { return entry_ ? &entry_->description : nullptr; }
+
+int32_t FontHandle::references() const { return entry_ ? entry_->references : 0; }
+
+size_t FontHandle::cached_fonts() { return g_cache ? g_cache->size() : 0; }
+
+}  // namespace rirezar

@@ -1,0 +1,77 @@
+#include "ui/skin_bitmap.h"
+
+#include "base/fatal_error.h"
+#include "base/log.h"
+#include "base/zip_file.h"
+#include "platform/gfx/device_context.h"
+#include "platform/gfx/raster.h"
+#include "ui/zipped_image.h"
+
+namespace rirezar {
+namespace {
+
+// Image and mask under one name, from the archive or beside it.
+void load_image_and_mask(const std::u16string& skin_file, const std::u16string& name, SkinBitmap& out) {
+  liba::ZipFile archive(skin_file);
+  const std::u16string folder = skin_folder(skin_file);
+  load_zipped_image(name, folder, archive, 0, out.image);
+  // The screen's pixels carry no alpha: a PNG's own would leak into the
+  // blend of an alpha picture, whose opacity is its mask's alone.
+  for (platform::Pixel& p : out.image.pixels()) p &= 0x00FFFFFFu;
+  if (!out.has_image()) return;
+  load_zipped_image(name + u"_1", folder, archive, 0, out.mask);
+  if (!out.has_mask()) {
+    load_zipped_image(name + u"_8", folder, archive, 24, out.mask);
+    out.alpha = out.has_mask();
+  }
+  out.width = out.image.width();
+  out.height = out.image.height();
+}
+
+platform::Bitmap enlarged(const platform::Bitmap& small, int32_t scale) {
+  platform::Bitmap big(small.width() * scale, small.height() * scale);
+  // The handheld fails to select a bitmap it could not make; so do we.
+  if (big.empty()) os::fatal_error(u"HDCSelector::HDCSelector", u"Failed to select bitmap into context");
+  platform::DeviceContext to, from;
+  to.select_bitmap(&big);
+  from.select_bitmap(const_cast<platform::Bitmap*>(&small));
+  platform::stretch_rect(to, platform::Rect{0, 0, big.width(), big.height()}, from,
+                         platform::Rect{0, 0, small.width(), small.height()}, platform::SRCCOPY);
+  return big;
+}
+
+std::u16string decimal(int32_t value) {
+  const std::string digits = std::to_string(value);
+  return std::u16string(digits.begin(), digits.end());
+}
+
+}  // namespace
+
+std::u16string skin_folder(const std::u16string& skin_file) {
+  const size_t separator = skin_file.find_last_of(u"/\\");
+  return separator == std::u16string::npos ? u"." : skin_file.substr(0, separator);
+}
+
+SkinBitmap load_skin_bitmap(const std::u16string& skin_file, const std::u16string& name, int32_t scale) {
+  SkinBitmap out;
+  out.scale = scale;
+  out.name = name;
+  if (scale != 1) {
+    load_image_and_mask(skin_file, name + u"_x" + decimal(scale), out);
+    if (out.has_image()) return out;
+  }
+  load_image_and_mask(skin_file, name, out);
+  if (!out.has_image() || scale == 1) return out;
+  liba::TextOStream<char16_t>& log = os::get_log();
+  log << u"bmp: Width=" << out.width << u" Height=" << out.height << u" bmBitsPixel="
+      << platform::Bitmap::bits_per_pixel << u" bmPlanes=" << platform::Bitmap::planes << u"\n";
+  out.image = enlarged(out.image, scale);
+  if (out.has_mask()) {
+    log << u"bitmap_info_a: bmBitsPixel=" << platform::Bitmap::bits_per_pixel
+        << u" bmPlanes=" << platform::Bitmap::planes << u"\n";
+    out.mask = enlarged(out.mask, scale);
+  }
+  return out;
+}
+
+}  // namespace rirezar
