@@ -36,6 +36,48 @@ FontDescription default_font_description(int32_t scale) {
   return d;
 }
 
+namespace {
+
+bool is_blank(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
+
+// One integer of a font text; false, with `at` where it was, when there is
+// none (or it does not fit an int).
+bool read_integer(std::u16string_view text, size_t& at, int32_t& value) {
+  size_t i = at;
+  while (i < text.size() && is_blank(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) negative = text[i++] == u'-';
+  const size_t digits = i;
+  int64_t v = 0;
+  for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+    v = v * 10 + (text[i] - u'0');
+    if (v > std::numeric_limits<int32_t>::max()) return false;
+  }
+  if (i == digits) return false;
+  value = static_cast<int32_t>(negative ? -v : v);
+  at = i;
+  return true;
+}
+
+}  // namespace
+
+FontDescription parse_font_description(std::u16string_view text, int32_t scale) {
+  FontDescription d = default_font_description(scale);
+  size_t at = 0;
+  int32_t value = 0;
+  if (!read_integer(text, at, value)) return d;
+  d.size = value;
+  if (!read_integer(text, at, value)) return d;
+  d.bold = value != 0;
+  if (!read_integer(text, at, value)) return d;
+  d.italic = value != 0;
+  if (!read_integer(text, at, value)) return d;
+  d.underline = value != 0;
+  while (at < text.size() && is_blank(text[at])) ++at;
+  d.face = std::u16string(text.substr(at));
+  return d;
+}
+
 int32_t logical_font_height(const FontDescription& d) {
   const int64_t height = -(static_cast<int64_t>(d.size) * d.scale * 96) / 72;
   // A size no font can have still gives a height, one the font layer refuses.

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/gfx/font.h"
 
@@ -26,6 +27,13 @@ bool operator<(const FontDescription& a, const FontDescription& b);
 
 // The description every skin font starts from.
 FontDescription default_font_description(int32_t scale);
+
+// A skin's font text: size, bold, italic and underline as decimal integers
+// (white space before each, an optional sign, at least one digit), then the
+// face name, which is the whole rest after white space, blanks included.
+// Reading stops at the first integer that does not read: the fields before
+// it are kept, the rest stay default and so does the face.
+FontDescription parse_font_description(std::u16string_view text, int32_t scale);
 
 // Character height in pixels, as the handheld computes it for its 96 dpi
 // logical inch: -(size * scale * 96) / 72, truncated towards zero.
