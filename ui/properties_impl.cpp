@@ -1,10 +1,8 @@
 #include "ui/properties_impl.h"
 
 #include "base/fatal_error.h"
-#include "base/file.h"
 #include "base/log.h"
-#include "base/paths.h"
-#include "base/zip_file.h"
+#include "ui/skin_file.h"
 #include "ui/work_area.h"
 
 namespace rirezar {
@@ -16,11 +14,6 @@ namespace {
 std::u16string decimal(int64_t value) {
   const std::string digits = std::to_string(value);
   return std::u16string(digits.begin(), digits.end());
-}
-
-bool is_skin_member(const std::u16string& name) {
-  const std::u16string lower = os::expand_path_lower(name);
-  return lower.size() >= 5 && lower.compare(lower.size() - 5, 5, u".skin") == 0;
 }
 
 void log_node_sizes() {
@@ -53,21 +46,11 @@ PropertiesImpl::PropertiesImpl(const std::u16string& file_name, Size screen_size
 PropertiesImpl::~PropertiesImpl() = default;
 
 void PropertiesImpl::read_skin() {
-  liba::ZipFile archive(file_name_);
-  for (std::u16string member = archive.next_member(); !member.empty(); member = archive.next_member()) {
-    if (!is_skin_member(member)) continue;
-    // Never more than the archive holds, whatever the member's size says.
-    data_.resize(archive.member_bytes_present());
-    data_.resize(archive.read(data_.data(), static_cast<uint32_t>(data_.size())));
-    if (data_.size() < archive.size())
-      os::get_log() << u"Error: skin [" << file_name_ << u"] failed to load from archive\n";
-    return;
-  }
-  os::File file(file_name_, os::File::read_mode);
-  data_.resize(file.size());
-  data_.resize(file.read(data_.data(), static_cast<uint32_t>(data_.size())));
-  if (!file.is_open() || data_.size() < file.size())
-    os::get_log() << u"Error: skin [" << file_name_ << u"] failed to load\n";
+  SkinFileBytes file = read_skin_file(file_name_);
+  data_ = std::move(file.bytes);
+  if (!file.complete)
+    os::get_log() << u"Error: skin [" << file_name_ << (file.from_archive ? u"] failed to load from archive\n"
+                                                                          : u"] failed to load\n");
 }
 
 void PropertiesImpl::load_pictures_and_fonts(const fmt::NamesBlock& names) {

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace rirezar {
+
+// The bytes of a binary skin as a skin file holds them: the first archive
+// member whose name ends in ".skin" (case ignored), or else the whole file.
+struct SkinFileBytes {
+  std::vector<uint8_t> bytes;
+  bool from_archive = false;
+  // False for a file that could not be opened or a read that came short;
+  // what was read is kept.
+  bool complete = false;
+};
+
+SkinFileBytes read_skin_file(const std::u16string& path);
+
+}  // namespace rirezar
