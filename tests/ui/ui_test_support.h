@@ -1,0 +1,123 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/fatal_error.h"
+#include "platform/gfx/bitmap.h"
+#include "platform/registry/registry_store.h"
+#include "platform/text/utf.h"
+#include "tests/support/test_environment.h"
+#include "tools/skinc/skin_source.h"
+#include "tools/skinc/skin_writer.h"
+#include "tools/skinc/zip_writer.h"
+
+namespace ui_test {
+
+inline std::string as_string(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+inline std::vector<uint8_t> as_bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+
+// A 24-bit bottom-up BMP of the bitmap's colours.
+inline std::vector<uint8_t> bmp_of(const platform::Bitmap& b) {
+  const uint32_t row = ((24u * static_cast<uint32_t>(b.width()) + 31) / 32) * 4;
+  const uint32_t data = row * static_cast<uint32_t>(b.height());
+  std::vector<uint8_t> out(54 + data);
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  out[0] = 'B';
+  out[1] = 'M';
+  put32(2, static_cast<uint32_t>(out.size()));
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, static_cast<uint32_t>(b.width()));
+  put32(22, static_cast<uint32_t>(b.height()));
+  out[26] = 1;
+  out[28] = 24;
+  put32(34, data);
+  for (int32_t y = 0; y < b.height(); ++y)
+    for (int32_t x = 0; x < b.width(); ++x) {
+      const platform::Pixel p = b.pixel(x, b.height() - 1 - y);
+      const size_t at = 54 + static_cast<size_t>(y) * row + static_cast<size_t>(x) * 3;
+      out[at] = static_cast<uint8_t>(p);
+      out[at + 1] = static_cast<uint8_t>(p >> 8);
+      out[at + 2] = static_cast<uint8_t>(p >> 16);
+    }
+  return out;
+}
+
+inline platform::Bitmap solid(int32_t w, int32_t h, platform::Pixel p) {
+  platform::Bitmap b(w, h);
+  for (platform::Pixel& q : b.pixels()) q = p;
+  return b;
+}
+
+// A bitmap whose every pixel is different, so a copy shows where each one
+// came from: red = x, green = y, blue = a tag.
+inline platform::Bitmap numbered(int32_t w, int32_t h, uint8_t tag = 0x40) {
+  platform::Bitmap b(w, h);
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x)
+      b.set_pixel(x, y, (static_cast<uint32_t>(x) << 16) | (static_cast<uint32_t>(y) << 8) | tag);
+  return b;
+}
+
+// The binary skin of a source; the test fails when it does not compile.
+inline std::vector<uint8_t> compiled(const std::string& source) {
+  const auto parsed = skinc::parse_skin_source(source);
+  EXPECT_TRUE(parsed.ok()) << parsed.error;
+  const auto binary = skinc::compile_skin(parsed.value);
+  EXPECT_TRUE(binary.ok()) << binary.error;
+  return binary.value;
+}
+
+// Writes an archive of stored members; returns its path.
+inline std::string write_archive(const std::string& path, const std::vector<skinc::ArchiveMember>& members) {
+  sonalin_test::write_file(path, as_string(skinc::stored_archive(members)));
+  return path;
+}
+
+inline std::u16string wide(const std::string& s) { return platform::from_utf8(s); }
+
+inline void set_logging(bool on) {
+  namespace reg = platform::registry;
+  ASSERT_TRUE(reg::set_value(reg::Root::current_user, u"Software\\Tarn", u"Log", reg::Value::of_dword(on ? 1 : 0)));
+}
+
+// The log file as narrow text (the lines checked are ASCII).
+inline std::string log_text() {
+  const std::string raw = sonalin_test::read_file(sonalin_test::sandbox() + "/app/sonalin.txt");
+  std::string text;
+  for (size_t i = 2; i + 1 < raw.size(); i += 2) text.push_back(raw[i]);
+  return text;
+}
+
+// Runs the code, which must end the program through fatal_error; answers
+// what the log says of it ("Gluck: <message> @ <place>").
+struct ProcessEnded {};
+[[noreturn]] inline void throw_instead_of_ending() { throw ProcessEnded{}; }
+
+template <typename Code>
+std::string fatal_message(Code code) {
+  set_logging(true);
+  const size_t before = log_text().size();
+  os::set_process_end_handler(&throw_instead_of_ending);
+  testing::internal::CaptureStderr();
+  bool ended = false;
+  try {
+    code();
+  } catch (const ProcessEnded&) {
+    ended = true;
+  }
+  testing::internal::GetCapturedStderr();
+  os::set_process_end_handler(nullptr);
+  EXPECT_TRUE(ended) << "the program did not end";
+  const std::string log = log_text().substr(before);
+  const size_t at = log.find("Gluck: ");
+  return at == std::string::npos ? std::string() : log.substr(at);
+}
+
+}  // namespace ui_test
