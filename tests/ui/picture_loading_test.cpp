@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include "platform/gfx/picture.h"
+#include "tests/ui/ui_test_support.h"
+#include "ui/pictures.h"
+#include "ui/zipped_image.h"
+
+namespace rirezar {
+namespace {
+
+using ui_test::as_bytes;
+using ui_test::as_string;
+using ui_test::bmp_of;
+using ui_test::solid;
+using ui_test::wide;
+
+constexpr platform::Pixel red = 0xFF0000, green = 0x00FF00, blue = 0x0000FF, white = 0xFFFFFF, black = 0;
+
+std::vector<uint8_t> png_of(const platform::Bitmap& b) {
+  const std::string path = sonalin_test::make_temp_folder("png") + "/p.png";
+  EXPECT_TRUE(platform::write_png(b, path));
+  return as_bytes(sonalin_test::read_file(path));
+}
+
+// A picture another program made, of one colour; empty without ffmpeg.
+std::vector<uint8_t> ffmpeg_picture(const char* extension, const char* colour) {
+  const std::string path = sonalin_test::make_temp_folder("ffmpeg") + "/p" + extension;
+  if (sonalin_test::run_command(std::string("ffmpeg -loglevel error -f lavfi -i color=c=") + colour +
+                                ":s=2x2 -frames:v 1 -y " + path) != 0)
+    return {};
+  return as_bytes(sonalin_test::read_file(path));
+}
+
+struct Folder {
+  std::string path = sonalin_test::make_temp_folder("skin");
+  std::u16string skin() const { return wide(path + "/test.skin"); }
+  void archive(const std::vector<skinc::ArchiveMember>& members) const {
+    ui_test::write_archive(path + "/test.skin", members);
+  }
+  void loose(const std::string& name, const std::vector<uint8_t>& bytes) const {
+    sonalin_test::write_file(path + "/" + name, as_string(bytes));
+  }
+};
+
+// The colour a load gives the picture "pic"; `loaded` tells the result.
+platform::Pixel load(const Folder& f, bool& loaded) {
+  liba::ZipFile archive(f.skin());
+  platform::Bitmap bitmap;
+  loaded = load_zipped_image(u"pic", wide(f.path), archive, 0, bitmap);
+  return bitmap.empty() ? 0xDEADBEEF : bitmap.pixel(0, 0) & 0xFFFFFF;
+}
+
+TEST(LoadZippedImage, TakesTheFirstSourceThatExists) {
+  const auto gif = ffmpeg_picture(".gif", "red");
+  const auto jpg = ffmpeg_picture(".jpg", "white");
+  if (gif.empty() || jpg.empty()) GTEST_SKIP() << "ffmpeg is not installed; it makes the GIF and JPEG pictures";
+  const std::vector<uint8_t> compressed_first = [] {
+    auto bytes = skinc::stored_archive({{"other.bin", {1, 2, 3}}});
+    bytes[22] = 4;  // 3 bytes stored, 4 said to come out: a compressed member
+    return bytes;
+  }();
+  struct Case {
+    const char* what;
+    std::vector<skinc::ArchiveMember> members;
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> loose;
+    platform::Pixel colour;
+  };
+  const Case cases[] = {
+      {"gif before bmp", {{"pic.bmp", bmp_of(solid(2, 2, green))}, {"pic.gif", gif}}, {{"pic.png", png_of(solid(2, 2, blue))}}, red},
+      {"archive bmp before loose", {{"pic.bmp", bmp_of(solid(2, 2, green))}}, {{"pic.png", png_of(solid(2, 2, blue))}}, green},
+      {"member names in any case", {{"PIC.Bmp", bmp_of(solid(2, 2, green))}}, {}, green},
+      {"loose png before bmp", {}, {{"pic.png", png_of(solid(2, 2, blue))}, {"pic.bmp", bmp_of(solid(2, 2, green))}}, blue},
+      {"loose bmp before gif and jpg", {}, {{"pic.bmp", bmp_of(solid(2, 2, green))}, {"pic.gif", gif}, {"pic.jpg", jpg}}, green},
+      {"loose gif before jpg", {}, {{"pic.gif", gif}, {"pic.jpg", jpg}}, red},
+      {"loose jpg", {}, {{"pic.jpg", jpg}}, white},
+  };
+  for (const Case& c : cases) {
+    Folder f;
+    f.archive(c.members);
+    for (const auto& [name, bytes] : c.loose) f.loose(name, bytes);
+    bool loaded = false;
+    const platform::Pixel got = load(f, loaded);
+    EXPECT_TRUE(loaded) << c.what;
+    // JPEG is lossy: near enough is the colour.
+    for (int shift : {0, 8, 16})
+      EXPECT_NEAR((got >> shift) & 0xFF, (c.colour >> shift) & 0xFF, 3) << c.what;
+  }
+  // A compressed member ahead of everything hides the archive's pictures.
+  Folder f;
+  std::vector<uint8_t> bytes = compressed_first;
+  const auto rest = skinc::stored_archive({{"pic.bmp", bmp_of(solid(2, 2, green))}});
+  bytes.insert(bytes.begin() + 30 + 9 + 3, rest.begin(), rest.begin() + 30 + 7 + static_cast<long>(bmp_of(solid(2, 2, green)).size()));
+  f.loose("test.skin", bytes);
+  f.loose("pic.png", png_of(solid(2, 2, blue)));
+  bool loaded = false;
+  EXPECT_EQ(load(f, loaded), blue);
+}
+
+TEST(LoadZippedImage, WithoutTheDecompressorTheOwnReaderReadsArchiveBitmaps) {
+  ui_test::set_logging(true);
+  Folder f;
+  f.archive({{"pic.bmp", bmp_of(ui_test::numbered(3, 2))}});
+  f.loose("pic.jpg", ffmpeg_picture(".jpg", "white"));
+  set_image_decompressor_present(false);
+  liba::ZipFile archive(f.skin());
+  platform::Bitmap bitmap;
+  EXPECT_TRUE(load_zipped_image(u"pic", wide(f.path), archive, 0, bitmap));
+  set_image_decompressor_present(true);
+  ASSERT_EQ(bitmap.size(), (platform::Size{3, 2}));
+  for (int32_t y = 0; y < 2; ++y)
+    for (int32_t x = 0; x < 3; ++x) EXPECT_EQ(bitmap.pixel(x, y), ui_test::numbered(3, 2).pixel(x, y));
+  EXPECT_NE(ui_test::log_text().find("load_zipped_image: pic - 24\n"), std::string::npos);  // 2 rows of 12 bytes
+  ui_test::set_logging(false);
+}
+
+TEST(LoadZippedImage, ASourceThatCannotBeDecodedEndsTheSearch) {
+  auto png = png_of(solid(2, 2, blue));
+  struct Case {
+    const char* what;
+    std::vector<skinc::ArchiveMember> members;
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> loose;
+  };
+  const Case cases[] = {
+      {"damaged archive bitmap", {{"pic.bmp", as_bytes("BM but nothing else")}}, {{"pic.png", png}}},
+      {"damaged archive gif", {{"pic.gif", as_bytes("GIF89a")}}, {{"pic.png", png}}},
+      {"cut-off loose png", {}, {{"pic.png", std::vector<uint8_t>(png.begin(), png.end() - 20)}, {"pic.bmp", bmp_of(solid(2, 2, green))}}},
+  };
+  for (const Case& c : cases) {
+    Folder f;
+    f.archive(c.members);
+    for (const auto& [name, bytes] : c.loose) f.loose(name, bytes);
+    bool loaded = true;
+    EXPECT_EQ(load(f, loaded), 0xDEADBEEF) << c.what;
+    EXPECT_FALSE(loaded) << c.what;
+  }
+  Folder nothing;
+  bool loaded = false;
+  EXPECT_EQ(load(nothing, loaded), 0xDEADBEEF);
+  EXPECT_TRUE(loaded);  // nothing there is no failure: the picture is just missing
+}
+
+TEST(SkinBitmap, PrescaledPicturesAreTakenAsTheyAreAndOthersEnlarged) {
+  Folder f;
+  f.archive({{"big.bmp", as_bytes("not a picture at all")},
+             {"big_x2.bmp", bmp_of(solid(4, 6, green))},
+             {"small.bmp", bmp_of(ui_test::numbered(2, 3))},
+             {"small_1.bmp", bmp_of(solid(2, 3, white))}});
+  const SkinPicture big(f.skin(), u"big", false, 2);
+  ASSERT_TRUE(big.has_image());
+  EXPECT_EQ(big.bitmap()->image.size(), (platform::Size{4, 6}));
+  EXPECT_EQ(big.natural_size(), (Size{4, 6}));
+
+  const SkinPicture small(f.skin(), u"small", false, 2);
+  const SkinBitmap& b = *small.bitmap();
+  EXPECT_EQ(b.width, 2);  // as loaded, before the enlargement
+  EXPECT_EQ(b.image.size(), (platform::Size{4, 6}));
+  EXPECT_EQ(b.mask.size(), (platform::Size{4, 6}));
+  EXPECT_FALSE(b.alpha);
+  for (int32_t y = 0; y < 6; ++y)
+    for (int32_t x = 0; x < 4; ++x) EXPECT_EQ(b.image.pixel(x, y), ui_test::numbered(2, 3).pixel(x / 2, y / 2));
+
+  const SkinPicture at_one(f.skin(), u"small", false, 1);
+  EXPECT_EQ(at_one.bitmap()->image.size(), (platform::Size{2, 3}));
+  EXPECT_NE(at_one.bitmap(), small.bitmap());  // the scale is part of the key
+}
+
+TEST(SkinBitmap, AlphaMasksAreTheUnderscoreEightPictures) {
+  Folder f;
+  f.archive({{"glow.bmp", bmp_of(solid(2, 2, red))}, {"glow_8.bmp", bmp_of(solid(2, 2, 0x808080))}});
+  f.loose("shine.png", png_of(solid(2, 2, 0xFF00FF00u)));  // a PNG's own alpha does not count
+  const SkinPicture glow(f.skin(), u"glow", false, 1);
+  EXPECT_TRUE(glow.bitmap()->alpha);
+  EXPECT_EQ(glow.bitmap()->mask.pixel(0, 0) & 0xFF, 0x80u);
+  const SkinPicture shine(f.skin(), u"shine", false, 1);
+  EXPECT_FALSE(shine.bitmap()->has_mask());
+  EXPECT_EQ(shine.bitmap()->image.pixel(0, 0), 0x00FF00u);
+}
+
+TEST(PictureCache, PicturesShareOneBitmapThatGoesWithTheLast) {
+  Folder f;
+  f.archive({{"pic.bmp", bmp_of(solid(2, 2, red))}});
+  ASSERT_EQ(SkinPicture::cached_bitmaps(), 0u);
+  {
+    SkinPicture a(f.skin(), u"pic", false, 1);
+    const SkinPicture b(f.skin(), u"pic", true, 1);
+    EXPECT_EQ(a.bitmap(), b.bitmap());
+    EXPECT_EQ(a.uses(), 2);
+    {
+      const SkinPicture copy = a;
+      EXPECT_EQ(a.uses(), 3);
+    }
+    a = SkinPicture();
+    EXPECT_EQ(b.uses(), 1);
+    EXPECT_EQ(SkinPicture::cached_bitmaps(), 1u);
+  }
+  EXPECT_EQ(SkinPicture::cached_bitmaps(), 0u);
+  // The next request loads the file again.
+  f.archive({{"pic.bmp", bmp_of(solid(2, 2, green))}});
+  const SkinPicture again(f.skin(), u"pic", false, 1);
+  EXPECT_EQ(again.bitmap()->image.pixel(0, 0), green);
+
+  const SkinPicture missing(f.skin(), u"nowhere", false, 1);
+  EXPECT_FALSE(missing.has_image());
+  EXPECT_TRUE(is_transparent(missing, Rect{0, 0, 10, 10}, Point{1, 1}));
+}
+
+}  // namespace
+}  // namespace rirezar
