@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/fatal_error.h"
+#include "base/log.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/registry/registry_store.h"
 #include "platform/text/utf.h"
@@ -85,6 +86,7 @@ inline std::u16string wide(const std::string& s) { return platform::from_utf8(s)
 inline void set_logging(bool on) {
   namespace reg = platform::registry;
   ASSERT_TRUE(reg::set_value(reg::Root::current_user, u"Software\\Tarn", u"Log", reg::Value::of_dword(on ? 1 : 0)));
+  os::get_log();  // switches the sink now: a log switched on starts a new file
 }
 
 // The log file as narrow text (the lines checked are ASCII).
