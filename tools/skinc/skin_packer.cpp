@@ -49,6 +49,8 @@ Result<PackedSkin> build_skin_file(const std::string& source_path, const std::st
     return result;
   }
   const fs::path output(output_path);
+  std::error_code made;
+  if (output.has_parent_path()) fs::create_directories(output.parent_path(), made);
   if (plain) {
     if (!write_bytes(output, binary.value)) result.error = output_path + ": cannot write";
     return result;

@@ -299,6 +299,15 @@ std::string quote(const std::u16string& text) {
   return out + "\"";
 }
 
+// A name as a bare word where it reads back as one.
+std::string word(const std::u16string& name) {
+  if (name.empty() || !std::isalpha(name[0] < 0x80 ? static_cast<unsigned char>(name[0]) : 0)) return quote(name);
+  for (char16_t c : name)
+    if (c >= 0x80 || !(std::isalnum(static_cast<unsigned char>(c)) || c == u'_' || c == u'.' || c == u'-'))
+      return quote(name);
+  return platform::to_utf8(name);
+}
+
 void write_properties(std::string& out, const Node& node, const std::string& indent) {
   for (const Property& p : node.properties) {
     out += indent;
@@ -306,20 +315,20 @@ void write_properties(std::string& out, const Node& node, const std::string& ind
         [&](const auto& v) {
           using T = std::decay_t<decltype(v)>;
           if constexpr (std::is_same_v<T, int32_t>) {
-            out += "int " + quote(p.name) + " " + std::to_string(v);
+            out += "int " + word(p.name) + " " + std::to_string(v);
           } else if constexpr (std::is_same_v<T, PointValue>) {
-            out += "point " + quote(p.name) + " " + std::to_string(v.x) + " " + std::to_string(v.y);
+            out += "point " + word(p.name) + " " + std::to_string(v.x) + " " + std::to_string(v.y);
           } else if constexpr (std::is_same_v<T, std::u16string>) {
-            out += "text " + quote(p.name) + " " + quote(v);
+            out += "text " + word(p.name) + " " + quote(v);
           } else if constexpr (std::is_same_v<T, PictureValue>) {
-            out += "picture " + quote(p.name) + " " + quote(v.picture);
+            out += "picture " + word(p.name) + " " + word(v.picture);
             for (uint16_t c : v.corners) out += " " + std::to_string(c);
             out += v.stretch ? " stretch" : " tile";
           } else if constexpr (std::is_same_v<T, ColourValue>) {
-            out += "colour " + quote(p.name) + " " + std::to_string(v.red) + " " + std::to_string(v.green) + " " +
+            out += "colour " + word(p.name) + " " + std::to_string(v.red) + " " + std::to_string(v.green) + " " +
                    std::to_string(v.blue) + " " + std::to_string(v.fourth);
           } else {
-            out += "font " + quote(p.name) + " " + quote(v.description);
+            out += "font " + word(p.name) + " " + quote(v.description);
           }
         },
         p.value);
@@ -335,21 +344,21 @@ std::string write_skin_source(const Skin& skin) {
   std::string out = "version " + quote(skin.version) + "\ndevices " + quote(skin.devices) + "\n";
   for (const Resolution& r : skin.resolutions)
     out += "resolution " + std::to_string(r.width) + " " + std::to_string(r.height) + "\n";
-  for (const std::u16string& picture : skin.pictures) out += "picture " + quote(picture) + "\n";
+  for (const std::u16string& picture : skin.pictures) out += "picture " + word(picture) + "\n";
   for (const std::u16string& font : skin.fonts) out += "font " + quote(font) + "\n";
   for (const Form& form : skin.forms) {
-    out += "\nform " + quote(form.name) + " {\n";
+    out += "\nform " + word(form.name) + " {\n";
     write_properties(out, form, "  ");
-    for (const auto& [name, type] : form.autos) out += "  auto " + quote(name) + " " + quote(type) + "\n";
+    for (const auto& [name, type] : form.autos) out += "  auto " + word(name) + " " + word(type) + "\n";
     for (const Node& control : form.controls) {
-      out += "  control " + quote(control.name) + " {\n";
+      out += "  control " + word(control.name) + " {\n";
       write_properties(out, control, "    ");
       out += "  }\n";
     }
     out += "}\n";
   }
   for (const Node& kind : skin.kinds) {
-    out += "\nkind " + quote(kind.name) + " {\n";
+    out += "\nkind " + word(kind.name) + " {\n";
     write_properties(out, kind, "  ");
     out += "}\n";
   }

@@ -70,7 +70,9 @@ uint32_t in_walk_order(size_t lo, size_t hi, std::vector<uint32_t>& left, std::v
 
 class Compiler {
  public:
-  explicit Compiler(const Skin& skin) : skin_(skin) {}
+  // Laid out from the skin's sorted form, so that the same content always
+  // makes the same bytes, whatever the order of the source.
+  explicit Compiler(const Skin& skin) : skin_(skin) { normalise(skin_); }
 
   Result<std::vector<uint8_t>> run() {
     Result<std::vector<uint8_t>> result;
@@ -325,7 +327,7 @@ class Compiler {
     }
   }
 
-  const Skin& skin_;
+  Skin skin_;
   std::vector<std::u16string> pictures_;
   std::vector<std::u16string> fonts_;
   std::map<std::u16string, uint32_t> short_texts_;
