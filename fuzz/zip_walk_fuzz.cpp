@@ -38,7 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::u16string first;
   for (std::u16string name = zip.next_member(); !name.empty(); name = zip.next_member()) {
     if (first.empty()) first = name;
-    if (zip.member_bytes_present() > zip.size() || zip.member_offset() > size) std::abort();
+    // A header may place its data past the end: then none of it is there.
+    if (zip.member_bytes_present() > zip.size() || (zip.member_offset() >= size && zip.member_bytes_present() != 0))
+      std::abort();
     bytes.resize(zip.member_bytes_present());
     if (zip.read(bytes.data(), static_cast<uint32_t>(bytes.size())) != bytes.size()) std::abort();
     if (zip.tell() != bytes.size() || zip.read(bytes.data(), 1) > (bytes.size() < zip.size() ? 1u : 0u)) std::abort();
