@@ -14,7 +14,7 @@ using ui_test::bmp_of;
 using ui_test::solid;
 using ui_test::wide;
 
-constexpr platform::Pixel red = 0xFF0000, green = 0x00FF00, blue = 0x0000FF, white = 0xFFFFFF, black = 0;
+constexpr platform::Pixel red = 0xFF0000, green = 0x00FF00, blue = 0x0000FF, white = 0xFFFFFF;
 
 std::vector<uint8_t> png_of(const platform::Bitmap& b) {
   const std::string path = sonalin_test::make_temp_folder("png") + "/p.png";
