@@ -59,8 +59,11 @@ Window pointer(uint32_t message, Point screen, WParam keys, bool activate) {
     target = s.capture ? s.capture : locked_window_at(s, screen);
     const WindowRecord* record = find_window(s, target);
     if (!record || !enabled_chain(s, *record)) return {};
+    // A second press is a double tap only for windows whose class asks.
+    if (message == WM_LBUTTONDBLCLK && !(record->class_style & CS_DBLCLKS)) message = WM_LBUTTONDOWN;
     top = top_level_of(s, target);
-    activate = activate && s.active != top;
+    const WindowRecord* top_record = find_window(s, top);
+    activate = activate && s.active != top && top_record && !(top_record->ex_style & WS_EX_NOACTIVATE);
   }
   if (activate) set_foreground_window(top);
   const Point client = screen_to_client(target, screen);
@@ -122,9 +125,9 @@ Window window_at(Point screen) {
   return locked_window_at(s, screen);
 }
 
-Window press(Point screen) {
+Window press(Point screen, bool second_of_double) {
   g_button_down = true;
-  return pointer(WM_LBUTTONDOWN, screen, MK_LBUTTON, true);
+  return pointer(second_of_double ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN, screen, MK_LBUTTON, true);
 }
 
 Window move(Point screen) { return pointer(WM_MOUSEMOVE, screen, g_button_down ? MK_LBUTTON : 0, false); }
@@ -134,13 +137,39 @@ Window release(Point screen) {
   return pointer(WM_LBUTTONUP, screen, 0, false);
 }
 
-Window key(uint32_t key_code, char16_t character) {
+namespace {
+
+Window key_target() {
   Window target = get_focus();
   if (!target) target = get_active_window();
-  if (!target || !is_window_enabled(target)) return {};
-  post_message(target, WM_KEYDOWN, key_code, 1);
-  if (character) post_message(target, WM_CHAR, character, 1);
-  post_message(target, WM_KEYUP, key_code, static_cast<LParam>(0xC0000001u));
+  return target && is_window_enabled(target) ? target : Window{};
+}
+
+}  // namespace
+
+Window key_down(uint32_t key_code) {
+  const Window target = key_target();
+  if (target) post_message(target, WM_KEYDOWN, key_code, 1);
+  return target;
+}
+
+Window character(char16_t character) {
+  const Window target = key_target();
+  if (target) post_message(target, WM_CHAR, character, 1);
+  return target;
+}
+
+Window key_up(uint32_t key_code) {
+  const Window target = key_target();
+  if (target) post_message(target, WM_KEYUP, key_code, static_cast<LParam>(0xC0000001u));
+  return target;
+}
+
+Window key(uint32_t key_code, char16_t c) {
+  const Window target = key_down(key_code);
+  if (!target) return {};
+  if (c) character(c);
+  key_up(key_code);
   return target;
 }
 

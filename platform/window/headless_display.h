@@ -32,14 +32,21 @@ Window window_at(Point screen);
 
 // Pointer input at a screen point. A press reaches the capture window if
 // there is one, else the window under the point; a press on a top-level
-// window that is not active brings it to the front first. Nothing reaches a
+// window that is not active brings it to the front first, unless the window
+// does not activate (WS_EX_NOACTIVATE). Nothing reaches a
 // disabled window. Answers the window that got the message.
-Window press(Point screen);
+// A press that is the second of a double tap reaches a window whose class
+// has CS_DBLCLKS as WM_LBUTTONDBLCLK.
+Window press(Point screen, bool second_of_double = false);
 Window move(Point screen);
 Window release(Point screen);
 
 // A key press with its character (0 for none): WM_KEYDOWN, WM_CHAR,
 // WM_KEYUP to the focus window, else the active window.
 Window key(uint32_t key_code, char16_t character);
+// The three halves of it, for input that comes apart (a real keyboard).
+Window key_down(uint32_t key_code);
+Window character(char16_t character);
+Window key_up(uint32_t key_code);
 
 }  // namespace platform::headless

@@ -83,6 +83,12 @@ inline constexpr uint32_t WS_VSCROLL = 0x00200000;
 inline constexpr uint32_t WS_HSCROLL = 0x00100000;
 inline constexpr uint32_t WS_SYSMENU = 0x00080000;
 
+// Extended style bits, given at creation. A topmost window stays in front
+// of every window that is not; a press on a window that does not activate
+// (the shell's bars and menus) leaves the active window as it is.
+inline constexpr uint32_t WS_EX_TOPMOST = 0x00000008;
+inline constexpr uint32_t WS_EX_NOACTIVATE = 0x08000000;
+
 // Class style bits.
 inline constexpr uint32_t CS_VREDRAW = 0x0001;
 inline constexpr uint32_t CS_HREDRAW = 0x0002;

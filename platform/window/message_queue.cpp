@@ -192,6 +192,10 @@ Found look(State& s, std::unique_lock<std::mutex>& lock, ThreadQueue& queue, con
 // `limit_ms` when that is not negative.
 void block(State& s, std::unique_lock<std::mutex>& lock, ThreadQueue& queue, int64_t limit_ms = -1) {
   if (!queue.sent.empty()) return;
+  if (queue.poked) {
+    queue.poked = false;
+    return;
+  }
   int64_t wait = limit_ms;
   if (!tick_count_driven()) {
     const uint32_t now = tick_count();
@@ -213,10 +217,73 @@ bool filter_window_usable(State& s, Window window, ThreadId thread) {
   return record && record->thread == thread;
 }
 
+struct Hooks {
+  std::mutex lock;
+  ThreadId thread = 0;
+  QueueHook hook;
+};
+
+Hooks& hooks() {
+  static Hooks* h = new Hooks;
+  return *h;
+}
+
+// The hook of the calling thread, run with the state lock released. A hook
+// that is already running on this thread is not run again from a loop
+// nested inside it, except for taking input: a handler of one input event
+// may open a loop of its own that must still see the events after it.
+thread_local bool t_in_idle = false;
+
+void run_hook(std::unique_lock<std::mutex>& lock, ThreadQueue& queue, bool idle) {
+  QueueHook hook;
+  {
+    Hooks& h = hooks();
+    std::lock_guard<std::mutex> hook_lock(h.lock);
+    if (h.thread != queue.id) return;
+    hook = h.hook;
+  }
+  void (*call)() = idle ? hook.idle : hook.take_input;
+  if (!call || (idle && t_in_idle)) return;
+  queue.poked = false;
+  lock.unlock();
+  if (idle) t_in_idle = true;
+  call();
+  if (idle) t_in_idle = false;
+  lock.lock();
+}
+
+// Looks at the queue with the hook around it: input first, and when nothing
+// is there, the idle work, then one more look for what that brought.
+Found look_hooked(State& s, std::unique_lock<std::mutex>& lock, ThreadQueue& queue, const Filter& filter,
+                  Message& out, PeekMode mode) {
+  run_hook(lock, queue, false);
+  Found found = look(s, lock, queue, filter, out, mode);
+  if (found != Found::nothing) return found;
+  run_hook(lock, queue, true);
+  return look(s, lock, queue, filter, out, mode);
+}
+
 }  // namespace
 }  // namespace detail
 
 using namespace detail;
+
+void set_queue_hook(ThreadId thread, QueueHook hook) {
+  Hooks& h = hooks();
+  std::lock_guard<std::mutex> lock(h.lock);
+  h.thread = hook.take_input || hook.idle ? thread : 0;
+  h.hook = hook;
+}
+
+bool poke_thread(ThreadId thread) {
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.lock);
+  auto queue = find_queue(s, thread);
+  if (!queue) return false;
+  queue->poked = true;
+  queue->changed.notify_all();
+  return true;
+}
 
 ThreadId current_thread_id() { return current_queue()->id; }
 
@@ -282,7 +349,7 @@ GetResult get_message(Message& out, Window filter_window, uint32_t first, uint32
   if (!filter_window_usable(s, filter_window, queue->id)) return GetResult::failed;
   const Filter filter{filter_window, first, last};
   for (;;) {
-    const Found found = look(s, lock, *queue, filter, out, PeekMode::remove);
+    const Found found = look_hooked(s, lock, *queue, filter, out, PeekMode::remove);
     if (found != Found::nothing) {
       queue->last_time = out.time;
       return found == Found::quit ? GetResult::quit : GetResult::message;
@@ -298,7 +365,7 @@ bool peek_message(Message& out, Window filter_window, uint32_t first, uint32_t l
   State& s = state();
   std::unique_lock<std::mutex> lock(s.lock);
   if (!filter_window_usable(s, filter_window, queue->id)) return false;
-  const Found found = look(s, lock, *queue, Filter{filter_window, first, last}, out, mode);
+  const Found found = look_hooked(s, lock, *queue, Filter{filter_window, first, last}, out, mode);
   if (found == Found::nothing) return false;
   queue->last_time = out.time;
   return true;
@@ -333,7 +400,7 @@ void wait_message(int64_t timeout_ms) {
   std::unique_lock<std::mutex> lock(s.lock);
   if (handle_sent(lock, *queue)) return;
   Message ignored;
-  if (look(s, lock, *queue, Filter{}, ignored, PeekMode::keep) != Found::nothing) return;
+  if (look_hooked(s, lock, *queue, Filter{}, ignored, PeekMode::keep) != Found::nothing) return;
   block(s, lock, *queue, timeout_ms);
   handle_sent(lock, *queue);
 }

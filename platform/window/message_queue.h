@@ -75,4 +75,19 @@ void wait_message(int64_t timeout_ms);
 // The tick count of the last message handed out by get or peek.
 uint32_t last_message_time();
 
+// What the display does on its user-interface thread from inside that
+// thread's get, peek and wait, whichever loop runs: take_input turns the
+// input that came in meanwhile into messages before the queue is looked at;
+// idle runs when the queue holds nothing to hand out (the screen is
+// presented then). Both run without any lock held and may post and send.
+struct QueueHook {
+  void (*take_input)() = nullptr;
+  void (*idle)() = nullptr;
+};
+// Installs the hook of a thread; an empty hook removes it.
+void set_queue_hook(ThreadId thread, QueueHook hook);
+// Wakes the thread if it waits for a message, so that its hook runs; safe
+// from any thread. False when the thread has no queue.
+bool poke_thread(ThreadId thread);
+
 }  // namespace platform

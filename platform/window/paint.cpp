@@ -84,7 +84,11 @@ PaintInfo begin_paint(Window window) {
   return info;
 }
 
-void end_paint(Window, const PaintInfo&) {}
+void end_paint(Window, const PaintInfo&) {
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.lock);
+  ++s.screen_generation;
+}
 
 void update_window(Window window) {
   bool invalid = false;

@@ -65,4 +65,16 @@ PaintTarget paint_target(Window window) {
   return target;
 }
 
+uint64_t screen_generation() {
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.lock);
+  return s.screen_generation;
+}
+
+void screen_changed() {
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.lock);
+  ++s.screen_generation;
+}
+
 }  // namespace platform

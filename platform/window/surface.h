@@ -27,4 +27,11 @@ struct PaintTarget {
 };
 PaintTarget paint_target(Window window);
 
+// A number that moves whenever what the screen shows may have changed: a
+// paint ended, a top-level window was created, moved, shown, hidden, raised
+// or destroyed, or someone said so with screen_changed (drawing outside a
+// paint, an overlay of the display).
+uint64_t screen_generation();
+void screen_changed();
+
 }  // namespace platform

@@ -56,6 +56,15 @@ void bring_to_front(State& s, Window window) {
     if (r && r->owner == window) owned.push_back(w);
   }
   for (auto o = owned.rbegin(); o != owned.rend(); ++o) bring_to_front(s, *o);
+  order_topmost(s);
+  ++s.screen_generation;
+}
+
+void order_topmost(State& s) {
+  std::stable_partition(s.z_order.begin(), s.z_order.end(), [&](Window w) {
+    const WindowRecord* r = find_window_even_destroying(s, w);
+    return r && (r->ex_style & WS_EX_TOPMOST);
+  });
 }
 
 }  // namespace detail
@@ -119,6 +128,7 @@ Window create_window(const CreateWindowParams& params) {
     record.procedure = cls->second.procedure;
     record.title = params.title;
     record.style = params.style;
+    record.ex_style = params.ex_style;
     if (child)
       record.parent = params.parent;
     else if (params.parent)
@@ -130,7 +140,11 @@ Window create_window(const CreateWindowParams& params) {
     record.rect = Rect{x, y, x + w, y + h};
     if (record.style & WS_VISIBLE) record.invalid = Rect{0, 0, w, h};
     s.windows.emplace(handle.id, std::move(record));
-    if (!child) s.z_order.insert(s.z_order.begin(), handle);
+    if (!child) {
+      s.z_order.insert(s.z_order.begin(), handle);
+      order_topmost(s);
+    }
+    ++s.screen_generation;
   }
   if (call_procedure(handle, WM_CREATE, 0, params.create_param) == -1) {
     destroy_window(handle);
@@ -202,6 +216,7 @@ bool destroy_window(Window window) {
     std::erase_if(queue->posted, [&](const Message& m) { return m.window && in_tree(m.window); });
   std::erase_if(s.timers, [&](const TimerRecord& t) { return in_tree(t.window); });
   std::erase_if(s.z_order, in_tree);
+  ++s.screen_generation;
   if (in_tree(s.active)) s.active = {};
   if (in_tree(s.focus)) s.focus = {};
   if (in_tree(s.capture)) s.capture = {};
@@ -293,6 +308,13 @@ bool set_window_text(Window window, const std::u16string& text) {
   return true;
 }
 
+uint32_t get_window_ex_style(Window window) {
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.lock);
+  const WindowRecord* record = find_window_even_destroying(s, window);
+  return record ? record->ex_style : 0;
+}
+
 uint32_t get_window_style(Window window) {
   State& s = state();
   std::lock_guard<std::mutex> lock(s.lock);
@@ -347,6 +369,7 @@ bool move_window(Window window, int32_t x, int32_t y, int32_t width, int32_t hei
     if (!record) return false;
     before = record->rect;
     record->rect = after;
+    ++s.screen_generation;
   }
   if (before.left != after.left || before.top != after.top)
     send_message(window, WM_MOVE, 0, make_lparam(after.left, after.top));
@@ -407,6 +430,7 @@ bool show_window(Window window, Show command) {
     } else {
       record->style &= ~WS_VISIBLE;
     }
+    ++s.screen_generation;
     top = record->parent ? Window{} : window;
   }
   send_message(window, WM_SHOWWINDOW, show ? 1 : 0, 0);

@@ -16,7 +16,8 @@ namespace platform {
 struct CreateWindowParams {
   std::u16string class_name;
   std::u16string title;
-  uint32_t style = 0;  // WS_* bits
+  uint32_t style = 0;     // WS_* bits
+  uint32_t ex_style = 0;  // WS_EX_* bits
   int32_t x = CW_USEDEFAULT;
   int32_t y = CW_USEDEFAULT;
   int32_t width = CW_USEDEFAULT;
@@ -63,6 +64,7 @@ std::u16string get_window_text(Window window);
 bool set_window_text(Window window, const std::u16string& text);
 
 uint32_t get_window_style(Window window);
+uint32_t get_window_ex_style(Window window);
 // Changes the style bits other than WS_VISIBLE and WS_DISABLED, which belong
 // to show_window and enable_window. Answers the previous style.
 uint32_t set_window_style(Window window, uint32_t style);

@@ -37,6 +37,9 @@ struct ThreadQueue {
   int quit_code = 0;
   uint32_t last_time = 0;
   int handling_sent = 0;
+  // Set by poke_thread: something outside the message system (the display's
+  // input) wants the thread's attention.
+  bool poked = false;
   std::condition_variable changed;
 };
 
@@ -56,6 +59,7 @@ struct WindowRecord {
   WindowProcedure procedure = nullptr;
   std::u16string title;
   uint32_t style = 0;
+  uint32_t ex_style = 0;  // WS_EX_* bits
   Window parent;  // children only
   Window owner;   // top-level only
   Rect rect;      // relative to the parent's client area; top-level: screen
@@ -86,6 +90,10 @@ struct State {
   Window capture;
   // Top-level windows, front first.
   std::vector<Window> z_order;
+  // Moves on every change of what the screen shows (a paint ended, a
+  // top-level window moved, shown, hidden, raised or destroyed), so that a
+  // display presents again only when something changed.
+  uint64_t screen_generation = 0;
   int32_t screen_width = 480;
   int32_t screen_height = 640;
 };
@@ -102,6 +110,8 @@ Window top_level_of(State& s, Window window);
 Point screen_origin(State& s, const WindowRecord& record);
 void wake_thread(State& s, ThreadId thread);
 void bring_to_front(State& s, Window window);
+// Keeps the topmost windows (WS_EX_TOPMOST) in front of all others.
+void order_topmost(State& s);
 
 // The calling thread's queue, made on first use; takes the lock itself.
 std::shared_ptr<ThreadQueue> current_queue();
