@@ -4,7 +4,12 @@
 #include <cstdio>
 #include <deque>
 #include <mutex>
+#include <utility>
 
+#include "platform/gfx/window_paint.h"
+#include "platform/shell/device.h"
+#include "platform/shell/message_box_view.h"
+#include "platform/shell/shell_chrome.h"
 #include "platform/text/utf.h"
 #include "platform/window/activation.h"
 #include "platform/window/display.h"
@@ -78,7 +83,15 @@ bool valid_answer(uint32_t flags, int answer) {
 struct BoxState {
   uint32_t flags = 0;
   int answer = 0;
+  MessageBoxView view;
+  int pressed = 0;  // the answer of the button held down, 0 for none
 };
+
+int button_at(const BoxState& box, Point at) {
+  for (const auto& b : box.view.buttons)
+    if (b.rect.contains(at)) return b.answer;
+  return 0;
+}
 
 void finish(Window window, int answer) {
   auto* box = reinterpret_cast<BoxState*>(get_window_user_data(window));
@@ -99,6 +112,27 @@ LResult box_procedure(Window window, uint32_t message, WParam wparam, LParam lpa
     case WM_CLOSE:
       if (box) finish(window, escape_answer(box->flags));
       return 0;  // the loop destroys the box
+    case WM_PAINT: {
+      WindowPaint paint(window);
+      if (box) paint_message_box(paint.dc(), box->view, get_window_text(window), box->flags, box->pressed);
+      return 0;
+    }
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      // A button answers when the pointer is let go over it.
+      if (box && (box->pressed = button_at(*box, Point{low_word(lparam), high_word(lparam)}))) {
+        set_capture(window);
+        invalidate_rect(window, nullptr);
+      }
+      return 0;
+    case WM_LBUTTONUP:
+      if (box && box->pressed) {
+        const int pressed = std::exchange(box->pressed, 0);
+        release_capture();
+        invalidate_rect(window, nullptr);
+        if (button_at(*box, Point{low_word(lparam), high_word(lparam)}) == pressed) finish(window, pressed);
+      }
+      return 0;
     default:
       return default_window_procedure(window, message, wparam, lparam);
   }
@@ -120,19 +154,34 @@ void record_answer(Window window, int answer) {
 
 }  // namespace
 
+Rect message_box_button_rect(Window window, int answer) {
+  if (get_class_name(window) != box_class) return {};
+  const auto* box = reinterpret_cast<const BoxState*>(get_window_user_data(window));
+  if (!box) return {};
+  for (const auto& b : box->view.buttons)
+    if (b.answer == answer) return offset_rect(b.rect, client_to_screen(window, Point{0, 0}));
+  return {};
+}
+
 int message_box(const std::u16string& text, const std::u16string& caption, Window owner, uint32_t flags) {
   if (display_kind() == DisplayKind::none) return to_standard_error(text, caption, flags);
   if (!class_registered(box_class)) register_class(WindowClass{box_class, 0, &box_procedure});
 
+  // Centred in the work area, nearly as wide as the screen, as the
+  // handheld shows its boxes.
+  const Rect area = work_area();
+  BoxState box{flags, 0, lay_out_message_box(text, flags, area.width() - area.width() / 10), 0};
   CreateWindowParams params;
   params.class_name = box_class;
   params.title = caption;
   params.style = WS_POPUP | WS_VISIBLE | WS_SYSMENU;
+  params.x = area.left + (area.width() - box.view.size.width) / 2;
+  params.y = area.top + std::max(0, (area.height() - box.view.size.height) / 2);
+  params.width = box.view.size.width;
+  params.height = box.view.size.height;
   params.parent = is_window(owner) ? owner : Window{};
   const Window window = create_window(params);
   if (!window) return to_standard_error(text, caption, flags);
-
-  BoxState box{flags, 0};
   set_window_user_data(window, reinterpret_cast<LParam>(&box));
   std::optional<int> at_once;
   {

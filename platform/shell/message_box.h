@@ -32,9 +32,11 @@ inline constexpr int IDNO = 7;
 // own message loop that keeps dispatching every other window's messages and
 // timers until the box is answered. Answers the button chosen.
 //
-// The box is answered by WM_COMMAND with the answer in wparam (what its
-// buttons send), Return (the first button) or Escape (cancel, or the only
-// button), or closing it (the same as Escape). A quit message ends the box
+// The box shows its caption, an icon for MB_ICON*, its text wrapped to its
+// width and its buttons, centred in the work area. It is answered by a tap
+// on a button, WM_COMMAND with the answer in wparam, Return (the first
+// button) or Escape (cancel, or the only button), or closing it (the same
+// as Escape). A quit message ends the box
 // with the Escape answer and is kept for the loop outside.
 //
 // Without any display the caption and text go to standard error, so that a
@@ -62,6 +64,10 @@ void answer_message_boxes_by_test();
 // first: the latest 32 of them. Other displays keep none.
 std::vector<ShownMessageBox> shown_message_boxes();
 void clear_shown_message_boxes();
+
+// Where the button of that answer lies on the screen; empty when the box
+// has no such button or is no open box.
+Rect message_box_button_rect(Window box, int answer);
 
 // The innermost box open now; empty when none.
 Window open_message_box();
