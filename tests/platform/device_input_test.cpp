@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include "platform/shell/clipboard.h"
+#include "platform/shell/menu_bar.h"
+#include "platform/shell/shell_chrome.h"
+#include "tests/platform/screen_test_support.h"
+
+namespace platform {
+namespace {
+
+using namespace testing_support;
+
+using DeviceInput = DeviceScreenTest;
+
+TEST_F(DeviceInput, ASecondPressSoonAndNearIsADoubleTap) {
+  make_form(Rect{0, 52, 480, 640});
+  struct Step {
+    uint32_t after_ms;
+    Point at;
+    uint32_t expected;
+  } const steps[] = {
+      {0, {100, 100}, WM_LBUTTONDOWN},
+      {double_tap_ms, {110, 105}, WM_LBUTTONDBLCLK},  // soon and near
+      {100, {110, 105}, WM_LBUTTONDOWN},               // a third press starts anew
+      {double_tap_ms + 1, {110, 105}, WM_LBUTTONDOWN}, // too late
+      {10, {200, 300}, WM_LBUTTONDOWN},                // too far
+  };
+  for (const Step& s : steps) {
+    advance_tick_count(s.after_ms);
+    message_log().clear();
+    tap(s.at);
+    pump();
+    ASSERT_FALSE(message_log().empty());
+    EXPECT_EQ(message_log().front().message, s.expected) << s.at.x << "," << s.at.y;
+  }
+}
+
+TEST_F(DeviceInput, KeysKeepTheKeyStateAndCloseRequestsCloseTheForegroundWindow) {
+  const Window form = make_form(Rect{0, 52, 480, 640});
+  input_key_down(17);
+  EXPECT_LT(get_key_state(17), 0);
+  EXPECT_EQ(get_key_state(16), 0);
+  input_key_down('C');
+  input_key_up('C');
+  input_key_up(17);
+  EXPECT_EQ(get_key_state(17), 0);
+  input_close_request();
+  pump();
+  EXPECT_EQ(logged(WM_KEYDOWN).size(), 2u);
+  EXPECT_EQ(logged(WM_KEYUP).size(), 2u);
+  ASSERT_EQ(logged(WM_CLOSE).size(), 1u);
+  EXPECT_EQ(logged(WM_CLOSE)[0].window, form);
+}
+
+TEST_F(DeviceInput, SmartphoneBackReachesTheFormAsAHotKeyOnlyWhenItsBarTookItOver) {
+  DeviceDescription d;
+  d.platform_type = u"SmartPhone";
+  d.screen_width = 240;
+  d.screen_height = 320;
+  set_device(d);
+  const Window form = make_form(Rect{0, 27, 240, 320});
+  input_key(VK_ESCAPE, 0x1B);
+  pump();
+  EXPECT_EQ(logged(WM_KEYDOWN).size(), 1u);  // no bar: an ordinary key
+  EXPECT_TRUE(logged(WM_HOTKEY).empty());
+
+  const Module library = load_library(u"tapres.dll");
+  MenuBarInfo info;
+  info.parent = form;
+  info.toolbar_id = 18100;
+  info.instance = library;
+  ASSERT_TRUE(create_menu_bar(info));
+  free_library(library);
+  send_message(info.bar, SHCMBM_OVERRIDEKEY, VK_TBACK, make_lparam(SHMBOF_NODEFAULT | SHMBOF_NOTIFY,
+                                                                   SHMBOF_NODEFAULT | SHMBOF_NOTIFY));
+  message_log().clear();
+  input_key(VK_ESCAPE, 0x1B);
+  pump();
+  const auto hot = logged(WM_HOTKEY);
+  ASSERT_EQ(hot.size(), 2u);
+  EXPECT_EQ(hot[0].window, form);
+  EXPECT_EQ(high_word(hot[0].lparam), 0x1B);
+  EXPECT_EQ(low_word(hot[0].lparam) & MOD_KEYUP, 0);
+  EXPECT_EQ(low_word(hot[1].lparam) & MOD_KEYUP, static_cast<int>(MOD_KEYUP));
+  EXPECT_TRUE(logged(WM_KEYDOWN).empty());
+}
+
+TEST_F(DeviceInput, ClipboardHoldsUnicodeTextWhileOpenedByOneWindow) {
+  const Window a = make_form(Rect{0, 52, 100, 100});
+  const Window b = make_form(Rect{0, 152, 100, 200});
+  EXPECT_FALSE(set_clipboard_data(CF_UNICODETEXT, {}));  // not open
+  ASSERT_TRUE(open_clipboard(a));
+  EXPECT_FALSE(open_clipboard(b));
+  EXPECT_TRUE(empty_clipboard());
+  const std::vector<uint8_t> text{'h', 0, 'i', 0, 0, 0};
+  EXPECT_FALSE(set_clipboard_data(1, text));  // only Unicode text
+  EXPECT_TRUE(set_clipboard_data(CF_UNICODETEXT, text));
+  EXPECT_TRUE(close_clipboard());
+  EXPECT_FALSE(get_clipboard_data(CF_UNICODETEXT));  // closed
+  ASSERT_TRUE(open_clipboard(b));
+  EXPECT_TRUE(is_clipboard_format_available(CF_UNICODETEXT));
+  EXPECT_EQ(get_clipboard_data(CF_UNICODETEXT), text);
+  empty_clipboard();
+  EXPECT_FALSE(get_clipboard_data(CF_UNICODETEXT));
+  close_clipboard();
+}
+
+}  // namespace
+}  // namespace platform
