@@ -149,6 +149,16 @@ class SdlBackend final : public DisplayBackend {
       return false;
     }
     video_ = true;
+    // SDL falls back to drivers that show nothing; those count only when
+    // asked for by name (a benchmark without a desktop does).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const bool shows_nothing = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    if (shows_nothing && !(asked && std::strcmp(asked, driver) == 0)) {
+      s.error = std::string("no desktop to show a window on, only SDL's ") + driver + " driver";
+      close_window();
+      return false;
+    }
     SDL_DisplayMode desktop{};
     const bool known = SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0;
     const char* wanted = std::getenv("SONALIN_SCREEN");

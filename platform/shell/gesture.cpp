@@ -30,19 +30,23 @@ Verdict judge_pointer(const Message& m, uint32_t start, Point centre) {
   return Verdict::waiting;
 }
 
-// Dispatches what is not pointer input; false on a quit, which is put
-// back for the loop outside.
-bool dispatch_others() {
+enum class Others { none, dispatched, quit };
+
+// Dispatches what is not pointer input; a quit is put back for the loop
+// outside.
+Others dispatch_others() {
+  Others result = Others::none;
   Message m;
   while (peek_message(m, {}, 1, kFirstPointer - 1, PeekMode::remove) ||
          peek_message(m, {}, kLastPointer + 1, 0xFFFFFFFFu, PeekMode::remove)) {
     if (m.message == WM_QUIT) {
       post_quit_message(static_cast<int>(m.wparam));
-      return false;
+      return Others::quit;
     }
     dispatch_message(m);
+    result = Others::dispatched;
   }
-  return true;
+  return result;
 }
 
 Verdict wait_for_verdict(uint32_t start, Point centre) {
@@ -57,8 +61,10 @@ Verdict wait_for_verdict(uint32_t start, Point centre) {
     const uint32_t elapsed = tick_count() - start;
     if (elapsed >= tap_and_hold_ms) return Verdict::held;
     show_gesture_ring(centre, 4 + static_cast<int32_t>(full_radius * elapsed / tap_and_hold_ms));
-    if (!dispatch_others()) return Verdict::not_held;
-    if (!peek_message(m, {}, 0, 0, PeekMode::keep)) wait_message(tap_and_hold_ms - elapsed);
+    const Others others = dispatch_others();
+    if (others == Others::quit) return Verdict::not_held;
+    // What was dispatched may have moved the clock or brought input.
+    if (others == Others::none) wait_message(tap_and_hold_ms - elapsed);
   }
 }
 
