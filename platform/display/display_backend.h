@@ -27,6 +27,8 @@ class DisplayBackend {
   virtual std::optional<std::u16string> clipboard_text() = 0;
   // The shell's "go back": the program's screen steps out of the way.
   virtual void step_back() = 0;
+  // How many presented screens reached the desktop so far, for measuring.
+  virtual uint64_t frames_shown() const = 0;
 };
 
 // The backend of the running display; nullptr for the headless display and

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -111,6 +112,8 @@ class SdlBackend final : public DisplayBackend {
     if (answer.wait_for(std::chrono::seconds(2)) != std::future_status::ready) return std::nullopt;
     return answer.get();
   }
+
+  uint64_t frames_shown() const override { return frames_shown_.load(); }
 
   void step_back() override {
     {
@@ -298,6 +301,7 @@ class SdlBackend final : public DisplayBackend {
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
     shown_frame_ = false;
+    ++frames_shown_;
   }
 
   void show_cursor(uint32_t id) {
@@ -326,6 +330,7 @@ class SdlBackend final : public DisplayBackend {
   std::optional<std::string> clipboard_out_;
   std::vector<std::shared_ptr<std::promise<std::optional<std::u16string>>>> clipboard_requests_;
   bool minimise_ = false;
+  std::atomic<uint64_t> frames_shown_{0};
 
   // The display thread's own.
   bool video_ = false;
