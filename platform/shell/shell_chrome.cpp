@@ -7,6 +7,8 @@
 #include "platform/display/display_backend.h"
 #include "platform/shell/device.h"
 #include "platform/shell/top_bar.h"
+#include "platform/window/activation.h"
+#include "platform/window/message_queue.h"
 #include "platform/window/window.h"
 
 namespace platform {
@@ -107,5 +109,17 @@ void navigate_back() {
 }
 
 int navigate_back_count() { return g_back_count.load(); }
+
+bool send_back_to_focus_window(uint32_t message, WParam, LParam lparam) {
+  const Window focus = get_focus();
+  if (message != WM_HOTKEY || !focus) return false;
+  if (low_word(lparam) & 0x1000) {  // the key went up
+    send_message(focus, WM_KEYUP, VK_BACK, static_cast<LParam>(0xC0000001u));
+  } else {
+    send_message(focus, WM_KEYDOWN, VK_BACK, 1);
+    send_message(focus, WM_CHAR, 0x08, 1);
+  }
+  return true;
+}
 
 }  // namespace platform

@@ -64,4 +64,10 @@ SipState sip_wish(Window window);
 void navigate_back();
 int navigate_back_count();
 
+// Hands a Smartphone's Back hot key (WM_HOTKEY, as the menu bar delivers
+// it) to the window with the keyboard focus as the key it is there, a
+// backspace: WM_KEYDOWN and WM_CHAR when it went down, WM_KEYUP when it went
+// up. False for another message or without a focus.
+bool send_back_to_focus_window(uint32_t message, WParam wparam, LParam lparam);
+
 }  // namespace platform

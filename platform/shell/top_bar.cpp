@@ -20,7 +20,10 @@
 namespace platform {
 namespace {
 
-constexpr char16_t kClass[] = u"HHTaskBar";
+// A Pocket PC's bar is the taskbar; a Smartphone's is the tray, which the
+// program finds by class and title to tell it the title changed.
+constexpr char16_t kPocketClass[] = u"HHTaskBar";
+constexpr char16_t kTrayName[] = u"tray";
 constexpr uintptr_t kClockTimer = 1;
 
 // What the bar shows; it repaints when this changes.
@@ -115,6 +118,9 @@ LResult procedure(Window window, uint32_t message, WParam wparam, LParam lparam)
     case WM_TIMER:
       refresh_top_bar();
       return 0;
+    case WM_USER:  // wparam 4: the foreground window's title changed
+      refresh_top_bar();
+      return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
       press_ok(window, Point{low_word(lparam), high_word(lparam)}, true);
@@ -138,9 +144,12 @@ LResult procedure(Window window, uint32_t message, WParam wparam, LParam lparam)
 void create_top_bar() {
   const int32_t height = top_bar_height();
   if (height <= 0 || bar().window) return;
-  if (!class_registered(kClass)) register_class(WindowClass{kClass, 0, &procedure});
+  const bool tray = device().platform_type == u"SmartPhone";
+  const char16_t* name = tray ? kTrayName : kPocketClass;
+  if (!class_registered(name)) register_class(WindowClass{name, 0, &procedure});
   CreateWindowParams params;
-  params.class_name = kClass;
+  params.class_name = name;
+  params.title = tray ? kTrayName : u"";
   params.style = WS_POPUP;
   params.ex_style = WS_EX_TOPMOST | WS_EX_NOACTIVATE;
   params.x = 0;

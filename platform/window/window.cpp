@@ -503,6 +503,16 @@ std::vector<Window> thread_windows(ThreadId thread) {
   return out;
 }
 
+Window find_top_level_window(std::u16string_view class_name, const std::u16string* title) {
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.lock);
+  for (Window w : s.z_order) {
+    const WindowRecord* record = find_window(s, w);
+    if (record && record->class_name == class_name && (!title || record->title == *title)) return w;
+  }
+  return {};
+}
+
 std::vector<Window> thread_top_level_windows_front_first(ThreadId thread) {
   State& s = state();
   std::lock_guard<std::mutex> lock(s.lock);

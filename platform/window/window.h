@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/window/activation.h"
@@ -102,6 +103,10 @@ bool is_window_enabled(Window window);
 // The windows of a thread that still exist, top-level and children, in
 // creation order.
 std::vector<Window> thread_windows(ThreadId thread);
+
+// The front-most top-level window of this process with that class name,
+// and that title when one is given; empty when there is none.
+Window find_top_level_window(std::u16string_view class_name, const std::u16string* title = nullptr);
 
 // The top-level windows of a thread, front first, as a search through the
 // open windows meets them: a message box shown over the main window comes

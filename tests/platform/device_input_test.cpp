@@ -58,6 +58,7 @@ TEST_F(DeviceInput, SmartphoneBackReachesTheFormAsAHotKeyOnlyWhenItsBarTookItOve
   d.screen_width = 240;
   d.screen_height = 320;
   set_device(d);
+  start_display(DisplayKind::headless);
   const Window form = make_form(Rect{0, 27, 240, 320});
   input_key(VK_ESCAPE, 0x1B);
   pump();
@@ -83,6 +84,19 @@ TEST_F(DeviceInput, SmartphoneBackReachesTheFormAsAHotKeyOnlyWhenItsBarTookItOve
   EXPECT_EQ(low_word(hot[0].lparam) & MOD_KEYUP, 0);
   EXPECT_EQ(low_word(hot[1].lparam) & MOD_KEYUP, static_cast<int>(MOD_KEYUP));
   EXPECT_TRUE(logged(WM_KEYDOWN).empty());
+
+  // An edit box with the focus gets Back as the backspace it is there.
+  message_log().clear();
+  EXPECT_TRUE(send_back_to_focus_window(WM_HOTKEY, hot[0].wparam, hot[0].lparam));
+  EXPECT_TRUE(send_back_to_focus_window(WM_HOTKEY, hot[1].wparam, hot[1].lparam));
+  ASSERT_EQ(logged(WM_KEYDOWN).size(), 1u);
+  EXPECT_EQ(logged(WM_KEYDOWN)[0].wparam, VK_BACK);
+  EXPECT_EQ(logged(WM_CHAR)[0].wparam, 8u);
+  EXPECT_EQ(logged(WM_KEYUP).size(), 1u);
+
+  // The Smartphone's top bar is the tray, found by class and title.
+  const std::u16string tray = u"tray";
+  EXPECT_TRUE(find_top_level_window(u"tray", &tray));
 }
 
 TEST_F(DeviceInput, ClipboardHoldsUnicodeTextWhileOpenedByOneWindow) {

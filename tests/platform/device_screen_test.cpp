@@ -2,6 +2,9 @@
 
 #include "platform/power/display_power.h"
 #include "platform/shell/cursor.h"
+#include "platform/shell/dib_bitmap.h"
+#include "platform/text/utf.h"
+#include "tests/support/test_environment.h"
 #include "platform/shell/menu_bar.h"
 #include "platform/shell/message_box.h"
 #include "platform/shell/shell_chrome.h"
@@ -137,6 +140,23 @@ TEST_F(DeviceScreen, TheScreensaverIsHeldOffForAMinuteAfterTheLastReset) {
   EXPECT_TRUE(screensaver_held());
   advance_tick_count(1);
   EXPECT_FALSE(screensaver_held());
+}
+
+TEST(DibBitmap, LoadsAPictureFileMadeByAnotherProgram) {
+  if (!sonalin_test::have_tool("ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed";
+  const std::string folder = sonalin_test::make_temp_folder("dib");
+  ASSERT_EQ(sonalin_test::run_command("ffmpeg -loglevel error -f lavfi -i color=c=0xFF0000:s=12x6 -frames:v 1 " +
+                                      folder + "/splash.bmp"),
+            0);
+  const std::optional<Bitmap> splash = load_dib_bitmap(from_utf8(folder + "/splash.bmp"));
+  ASSERT_TRUE(splash);
+  ASSERT_EQ(splash->size(), (Size{12, 6}));
+  const Colour corner = colour_of(splash->pixel(11, 5));  // red, through ffmpeg's colour conversion
+  EXPECT_GT(red_of(corner), 240);
+  EXPECT_LT(green_of(corner) + blue_of(corner), 16);
+  EXPECT_FALSE(load_dib_bitmap(from_utf8(folder + "/missing.bmp")));
+  sonalin_test::write_file(folder + "/text.bmp", "not a picture");
+  EXPECT_FALSE(load_dib_bitmap(from_utf8(folder + "/text.bmp")));
 }
 
 }  // namespace
