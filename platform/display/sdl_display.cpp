@@ -133,14 +133,15 @@ class SdlBackend final : public DisplayBackend {
 
   void run(int width, int height, std::promise<SdlDisplayStart>& started) {
     SdlDisplayStart s;
-    if (!open_window(width, height, s)) {
-      s.backend = nullptr;
+    if (open_window(width, height, s)) {
       started.set_value(std::move(s));
-      return;
+      loop();
+      close_window();
+    } else {
+      started.set_value(std::move(s));
     }
-    started.set_value(std::move(s));
-    loop();
-    close_window();
+    // What SDL kept for this thread (its error text) goes with it.
+    SDL_TLSCleanup();
   }
 
   bool open_window(int width, int height, SdlDisplayStart& s) {
