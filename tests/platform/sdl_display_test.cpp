@@ -96,12 +96,12 @@ class SdlDisplay : public testing::Test {
     for (const char* tool : {"Xvfb", "xdotool", "xwd"})
       if (!have_tool(tool)) GTEST_SKIP() << tool << " is not installed (scripts/install-deps installs it)";
     folder_ = sonalin_test::make_temp_folder("sdl_display");
-    display_ = ":" + std::to_string(100 + getpid() % 400);
-    xvfb_ = spawn({"Xvfb", display_, "-screen", "0", "800x1000x24", "-nolisten", "tcp"}, folder_ + "/xvfb.txt");
-    const std::string socket = "/tmp/.X11-unix/X" + display_.substr(1);
-    for (int i = 0; i < 200 && access(socket.c_str(), F_OK) != 0; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (access(socket.c_str(), F_OK) != 0) GTEST_SKIP() << "Xvfb did not start on " << display_;
+    // Xvfb picks a free display itself and names it on standard output.
+    xvfb_ = spawn({"Xvfb", "-displayfd", "1", "-screen", "0", "800x1000x24", "-nolisten", "tcp"},
+                  folder_ + "/xvfb.txt");
+    if (!wait_for(folder_ + "/xvfb.txt", "\n")) GTEST_SKIP() << "Xvfb did not start";
+    const std::string number = read_file(folder_ + "/xvfb.txt");
+    display_ = ":" + number.substr(0, number.find('\n'));
   }
   void TearDown() override {
     end(probe_);
