@@ -77,6 +77,13 @@ SkinPicture Properties::form_picture(const std::u16string& form, std::u16string_
   return s.picture(s.form_node(form), name).value_or(fallback);
 }
 
+std::u16string Properties::form_text(const std::u16string& form, std::u16string_view name,
+                                     const std::u16string& fallback) {
+  PropertiesImpl& s = skin();
+  const auto text = s.text(s.form_node(form), name);
+  return text ? translate(*text) : fallback;
+}
+
 Colour Properties::get_colour(const std::u16string& form, const std::u16string& control, std::u16string_view name,
                               Colour fallback) {
   PropertiesImpl& s = skin();
@@ -110,11 +117,11 @@ Point Properties::get_point(const std::u16string& form, const std::u16string& co
   return p ? Point{p->x * s.scale(), p->y * s.scale()} : fallback;
 }
 
-SystemCursor Properties::get_cursor(const std::u16string& form, const std::u16string& control,
-                                    std::u16string_view name, SystemCursor fallback) {
+platform::Cursor Properties::get_cursor(const std::u16string& form, const std::u16string& control,
+                                        std::u16string_view name, platform::Cursor fallback) {
   PropertiesImpl& s = skin();
   const auto text = s.text(s.node(form, control), name);
-  const SystemCursor cursor = text ? cursor_by_name(*text) : 0;
+  const platform::Cursor cursor = text ? cursor_by_name(*text) : platform::Cursor{};
   return cursor ? cursor : fallback;
 }
 

@@ -59,6 +59,8 @@ class Properties : liba::Nocopy {
   int32_t form_int(const std::u16string& form, std::u16string_view name, int32_t fallback);
   Point form_point(const std::u16string& form, std::u16string_view name, Point fallback);  // scaled
   SkinPicture form_picture(const std::u16string& form, std::u16string_view name, const SkinPicture& fallback);
+  std::u16string form_text(const std::u16string& form, std::u16string_view name,
+                           const std::u16string& fallback);  // translated
 
   // Control queries; with an empty form name the control name is a kind's.
   Colour get_colour(const std::u16string& form, const std::u16string& control, std::u16string_view name,
@@ -71,8 +73,8 @@ class Properties : liba::Nocopy {
                   int32_t fallback);
   Point get_point(const std::u16string& form, const std::u16string& control, std::u16string_view name,
                   Point fallback);  // scaled
-  SystemCursor get_cursor(const std::u16string& form, const std::u16string& control, std::u16string_view name,
-                          SystemCursor fallback);
+  platform::Cursor get_cursor(const std::u16string& form, const std::u16string& control, std::u16string_view name,
+                              platform::Cursor fallback);
   SkinPicture get_picture(const std::u16string& form, const std::u16string& control, std::u16string_view name,
                           const SkinPicture& fallback);
   FontHandle get_font(const std::u16string& form, const std::u16string& control, std::u16string_view name,

@@ -223,8 +223,8 @@ form "FormMain" {
   EXPECT_EQ(skin.get_text(F, R, u"Caption", u""), u"Aufnahme");
   EXPECT_EQ(skin.get_text(F, R, u"Hint", u""), u"Untranslated");
   EXPECT_EQ(skin.get_text(F, R, u"Title", u"Rec_caption"), u"Rec_caption");  // nor translated
-  EXPECT_EQ(skin.get_cursor(F, R, u"Cursor", 0), IDC_HAND);
-  EXPECT_EQ(skin.get_cursor(F, R, u"Wrong", 0), 0u);
+  EXPECT_EQ(skin.get_cursor(F, R, u"Cursor", platform::Cursor{}), platform::load_cursor(platform::IDC_HAND));
+  EXPECT_FALSE(skin.get_cursor(F, R, u"Wrong", platform::Cursor{}));
   EXPECT_EQ(skin.get_colour(F, R, u"Ink", 0), 0x04030201u);
   const SkinPicture face = skin.get_picture(F, R, u"Face", SkinPicture());
   EXPECT_EQ(face.p1, (Point{2, 4}));
