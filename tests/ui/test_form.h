@@ -68,6 +68,9 @@ class TestForm : public Container, public rirezar::FormWindow {
     params.height = size.height;
     params.create_param = reinterpret_cast<platform::LParam>(this);
     window_ = platform::create_window(params);
+    // As a form does when it places its window.
+    set_rect(Point{}, size);
+    invalidate(Point{}, size);
     platform::set_foreground_window(window_);
     platform::set_focus(window_);
     create_automatic_controls();
@@ -92,7 +95,7 @@ class TestForm : public Container, public rirezar::FormWindow {
  private:
   static platform::LResult procedure(platform::Window window, uint32_t message, platform::WParam wparam,
                                      platform::LParam lparam) {
-    if (message == platform::WM_NCCREATE) platform::set_window_user_data(window, lparam);
+    if (message == platform::WM_CREATE) platform::set_window_user_data(window, lparam);
     auto* form = reinterpret_cast<TestForm*>(platform::get_window_user_data(window));
     if (!form) return platform::default_window_procedure(window, message, wparam, lparam);
     const Point point{platform::low_word(static_cast<uintptr_t>(lparam)),
