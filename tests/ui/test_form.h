@@ -71,11 +71,16 @@ class TestForm : public Container, public rirezar::FormWindow {
     // As a form does when it places its window.
     set_rect(Point{}, size);
     invalidate(Point{}, size);
-    platform::set_foreground_window(window_);
-    platform::set_focus(window_);
     create_automatic_controls();
   }
   ~TestForm() override { platform::destroy_window(window_); }
+
+  // Brings the window forward with the keyboard focus, which activates the
+  // container, as a form does when its modal loop starts.
+  void activate() {
+    platform::set_foreground_window(window_);
+    platform::set_focus(window_);
+  }
 
   platform::Window window() const override { return window_; }
   void invalidate(Point position, Size size) override {
@@ -158,7 +163,10 @@ class Box : public Control {
   Box(Container& container, const std::u16string& name, PropertySource source = PropertySource::own_section)
       : Control(container, name, source), colour(get_colour(u"Colour", platform::rgb(128, 128, 128))) {}
 
-  std::string name() const { return platform::to_utf8(id().empty() ? kind_name() : id()); }
+  std::string name() const {
+    if (!label.empty()) return label;
+    return platform::to_utf8(id().empty() ? kind_name() : id());
+  }
 
   void paint(Canvas canvas, Point dirty_position, Size dirty_size) override {
     ++paints;
@@ -191,6 +199,7 @@ class Box : public Control {
   }
 
   Colour colour;
+  std::string label;  // what its events are noted under; its id when empty
   int paints = 0;
   std::string handled_keys;
 
