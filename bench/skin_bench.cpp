@@ -14,6 +14,7 @@
 
 #include "platform/gfx/device_context.h"
 #include "platform/text/utf.h"
+#include "tests/support/bmp_file.h"
 #include "tools/skinc/skin_source.h"
 #include "tools/skinc/skin_writer.h"
 #include "tools/skinc/zip_writer.h"
@@ -23,28 +24,7 @@
 namespace {
 
 using platform::Bitmap;
-
-std::vector<uint8_t> bmp_of(const Bitmap& b) {
-  const uint32_t row = ((24u * static_cast<uint32_t>(b.width()) + 31) / 32) * 4;
-  std::vector<uint8_t> out(54 + row * static_cast<uint32_t>(b.height()));
-  auto put32 = [&](size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
-  };
-  out[0] = 'B';
-  out[1] = 'M';
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, static_cast<uint32_t>(b.width()));
-  put32(22, static_cast<uint32_t>(b.height()));
-  out[26] = 1;
-  out[28] = 24;
-  for (int32_t y = 0; y < b.height(); ++y)
-    for (int32_t x = 0; x < b.width(); ++x) {
-      const platform::Pixel p = b.pixel(x, b.height() - 1 - y);
-      for (int i = 0; i < 3; ++i) out[54 + y * row + x * 3 + i] = static_cast<uint8_t>(p >> (8 * i));
-    }
-  return out;
-}
+using sonalin_test::bmp_of;
 
 Bitmap pattern(int32_t w, int32_t h, uint32_t seed) {
   Bitmap b(w, h);

@@ -11,6 +11,7 @@
 #include "platform/gfx/bitmap.h"
 #include "platform/registry/registry_store.h"
 #include "platform/text/utf.h"
+#include "tests/support/bmp_file.h"
 #include "tests/support/test_environment.h"
 #include "tools/skinc/skin_source.h"
 #include "tools/skinc/skin_writer.h"
@@ -21,34 +22,7 @@ namespace ui_test {
 inline std::string as_string(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 inline std::vector<uint8_t> as_bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
 
-// A 24-bit bottom-up BMP of the bitmap's colours.
-inline std::vector<uint8_t> bmp_of(const platform::Bitmap& b) {
-  const uint32_t row = ((24u * static_cast<uint32_t>(b.width()) + 31) / 32) * 4;
-  const uint32_t data = row * static_cast<uint32_t>(b.height());
-  std::vector<uint8_t> out(54 + data);
-  auto put32 = [&](size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
-  };
-  out[0] = 'B';
-  out[1] = 'M';
-  put32(2, static_cast<uint32_t>(out.size()));
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, static_cast<uint32_t>(b.width()));
-  put32(22, static_cast<uint32_t>(b.height()));
-  out[26] = 1;
-  out[28] = 24;
-  put32(34, data);
-  for (int32_t y = 0; y < b.height(); ++y)
-    for (int32_t x = 0; x < b.width(); ++x) {
-      const platform::Pixel p = b.pixel(x, b.height() - 1 - y);
-      const size_t at = 54 + static_cast<size_t>(y) * row + static_cast<size_t>(x) * 3;
-      out[at] = static_cast<uint8_t>(p);
-      out[at + 1] = static_cast<uint8_t>(p >> 8);
-      out[at + 2] = static_cast<uint8_t>(p >> 16);
-    }
-  return out;
-}
+using sonalin_test::bmp_of;
 
 inline platform::Bitmap solid(int32_t w, int32_t h, platform::Pixel p) {
   platform::Bitmap b(w, h);
