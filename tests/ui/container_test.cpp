@@ -271,6 +271,7 @@ TEST_F(ContainerRules, ReloadMakesTheAutomaticControlsAgainAndRereadsEverything)
 )" + pane);
   const std::u16string second = write_test_skin(skin_header + R"(form "FormAuto" {
   point Size 400 500
+  point SizeNoButtons 400 450
   auto "pane" "Auto.Panel"
   control "pane" { point Position 50 60 point Size 100 100 text FormTemplate "Pane" }
   control "a" { point Position 20 20 point Size 20 20 int ZOrder 3 }
@@ -299,6 +300,33 @@ TEST_F(ContainerRules, ReloadMakesTheAutomaticControlsAgainAndRereadsEverything)
   EXPECT_EQ(form.controls().back(), &a);  // re-sorted by its new z-order
   EXPECT_EQ(form.controls().size(), 3u);
   EXPECT_EQ(made->get_panel_container()->find_control(u"sub")->rect(), (Rect{55, 65, 65, 75}));
+
+  // Without a menu bar of buttons a Smartphone screen takes the other size.
+  platform::DeviceDescription phone;
+  phone.platform_type = u"SmartPhone";
+  platform::set_device(phone);
+  form.reload();
+  EXPECT_EQ(form.design_size(), (Size{400, 450}));
+}
+
+TEST_F(ContainerRules, TheFocusedControlShowsItsFocusPictureWhileTheContainerIsActive) {
+  load(write_test_skin(skin_header + R"(form "FormRing" {
+  point Size 480 588
+  control "ring" { point Position 10 10 point Size 40 40 picture Focus "solid" 0 0 2 2 6 6 8 8 stretch }
+}
+)",
+                       {{"solid.bmp", bmp_of(solid(8, 8, 0x00FF00))}}));
+  TestForm form(&skin, u"FormRing");
+  Box ring(form, u"ring");
+  ring.colour = platform::rgb(0, 0, 255);
+  pump();
+  EXPECT_EQ(shown(platform::compose_screen(), Point{30, 30}), platform::rgb(0, 0, 255));
+  form.activate();  // the container's focus lands on the ring
+  pump();
+  EXPECT_EQ(shown(platform::compose_screen(), Point{30, 30}), platform::rgb(0, 255, 0));
+  form.set_active(false);
+  pump();
+  EXPECT_EQ(shown(platform::compose_screen(), Point{30, 30}), platform::rgb(0, 0, 255));
 }
 
 TEST_F(ContainerRules, NotificationsClimbUntilAClassHandlesThem) {
