@@ -29,10 +29,11 @@ using platform::Bitmap;
 using rirezar::Point;
 using rirezar::Size;
 
-Bitmap pattern(int32_t w, int32_t h, uint32_t seed) {
+// Colour steps across the picture, so that drawing copies real pixels.
+Bitmap ramp(int32_t w, int32_t h, uint32_t colour) {
   Bitmap b(w, h);
   for (int32_t y = 0; y < h; ++y)
-    for (int32_t x = 0; x < w; ++x) b.set_pixel(x, y, (seed * 2654435761u) ^ (static_cast<uint32_t>(x * 7 + y * 13) * 0x010203u));
+    for (int32_t x = 0; x < w; ++x) b.set_pixel(x, y, colour + static_cast<uint32_t>(x * 9 + y * 5));
   return b;
 }
 
@@ -73,8 +74,8 @@ struct TreeForm {
     std::filesystem::create_directories(folder);
     const auto binary = skinc::compile_skin(skinc::parse_skin_source(control_tree::skin_source(true)).value);
     const auto archive = skinc::stored_archive({{"tree.skin", binary.value},
-                                                {"panel.bmp", sonalin_test::bmp_of(pattern(16, 16, 1))},
-                                                {"face.bmp", sonalin_test::bmp_of(pattern(12, 12, 2))},
+                                                {"panel.bmp", sonalin_test::bmp_of(ramp(16, 16, 0x203040))},
+                                                {"face.bmp", sonalin_test::bmp_of(ramp(12, 12, 0x605040))},
                                                 {"face_1.bmp", sonalin_test::bmp_of(corner_mask(12, 12))}});
     std::ofstream(folder + "/tree.skin", std::ios::binary)
         .write(reinterpret_cast<const char*>(archive.data()), static_cast<std::streamsize>(archive.size()));

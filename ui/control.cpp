@@ -143,35 +143,32 @@ Container* Control::get_panel_container() { return nullptr; }
 Listener* Control::next_listener() const { return container_; }
 
 void Control::set_visible(bool visible) {
-  const bool before = is_effectively_visible();
-  visible_ = visible;
-  const bool after = is_effectively_visible();
-  if (before != after) {
-    on_visibility_changed(after);
-    // Hidden now, the control still leaves its old place to be repainted.
-    invalidate_always();
-  }
-  Container& container = *container_;
-  if (!visible && container.focused_control() == this) container.move_focus(true);
-  if (after && is_effectively_enabled() && wants_focus() && !container.focused_control()) container.set_focus(this);
+  change_state(visible_, visible, &Control::is_effectively_visible, &Control::on_visibility_changed);
 }
 
 bool Control::is_effectively_visible() const { return visible_ && container_->is_visible(); }
 
 void Control::set_enabled(bool enabled) {
-  const bool before = is_effectively_enabled();
-  enabled_ = enabled;
-  const bool after = is_effectively_enabled();
-  if (before != after) {
-    on_enabled_changed(after);
-    invalidate_always();
-  }
-  Container& container = *container_;
-  if (!enabled && container.focused_control() == this) container.move_focus(true);
-  if (after && is_effectively_visible() && wants_focus() && !container.focused_control()) container.set_focus(this);
+  change_state(enabled_, enabled, &Control::is_effectively_enabled, &Control::on_enabled_changed);
 }
 
 bool Control::is_effectively_enabled() const { return enabled_ && container_->is_enabled(); }
+
+void Control::change_state(bool& flag, bool value, bool (Control::*effective)() const,
+                           void (Control::*changed)(bool)) {
+  const bool before = (this->*effective)();
+  flag = value;
+  const bool after = (this->*effective)();
+  if (before != after) {
+    (this->*changed)(after);
+    // Hidden now, the control still leaves its old place to be repainted.
+    invalidate_always();
+  }
+  Container& container = *container_;
+  if (!value && container.focused_control() == this) container.move_focus(true);
+  if (is_effectively_visible() && is_effectively_enabled() && wants_focus() && !container.focused_control())
+    container.set_focus(this);
+}
 
 Rect Control::rect() const {
   return Rect{position_.x, position_.y, position_.x + size_.width, position_.y + size_.height};

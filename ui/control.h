@@ -147,6 +147,10 @@ class Control : public ForwardingListener, liba::Nocopy {
   const std::u16string& node_name() const;
   bool reads_properties() const;
   void report_unsupported(const std::u16string& what, std::u16string_view name);
+  // Sets the visible or enabled flag: tells the control and repaints it when
+  // the effective state changed, and moves the focus off it, or onto it
+  // when the container has none.
+  void change_state(bool& flag, bool value, bool (Control::*effective)() const, void (Control::*changed)(bool));
   void invalidate_always();
 
   PropertySource source_;
