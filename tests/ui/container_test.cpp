@@ -272,6 +272,8 @@ TEST_F(ContainerRules, ReloadMakesTheAutomaticControlsAgainAndRereadsEverything)
   const std::u16string second = write_test_skin(skin_header + R"(form "FormAuto" {
   point Size 400 500
   point SizeNoButtons 400 450
+  int Style 7
+  text Title "Notes"
   auto "pane" "Auto.Panel"
   control "pane" { point Position 50 60 point Size 100 100 text FormTemplate "Pane" }
   control "a" { point Position 20 20 point Size 20 20 int ZOrder 3 }
@@ -296,6 +298,10 @@ TEST_F(ContainerRules, ReloadMakesTheAutomaticControlsAgainAndRereadsEverything)
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->design_position(), (Point{50, 60}));
   EXPECT_EQ(form.design_size(), (Size{400, 500}));
+  EXPECT_EQ(form.form_int(u"Style", 0), 7);
+  EXPECT_EQ(form.form_text(u"Title", u""), u"Notes");
+  EXPECT_EQ(form.form_text(u"Caption", u"none"), u"none");
+  EXPECT_EQ(form.form_point(u"Size", Point{}), (Point{400, 500}));
   EXPECT_EQ(a.design_position(), (Point{20, 20}));
   EXPECT_EQ(form.controls().back(), &a);  // re-sorted by its new z-order
   EXPECT_EQ(form.controls().size(), 3u);
