@@ -6,8 +6,11 @@
 #include <mutex>
 #include <vector>
 
+#include "base/file_info.h"
+#include "base/paths.h"
 #include "base/registry_path.h"
 #include "platform/registry/registry_store.h"
+#include "platform/shell/user_folders.h"
 
 namespace os {
 
@@ -79,6 +82,14 @@ liba::TextOStreamEmpty<char16_t>& empty_sink() {
   return *sink;
 }
 
+// The program's folder may not be writable once installed, so the log
+// goes to the user's state folder, named after the program.
+std::u16string log_file_name() {
+  const std::u16string folder = platform::state_folder();
+  if (folder.empty() || !create_folders(folder)) return std::u16string();
+  return folder + u"/" + expand_path(u"%app_name%") + u".txt";
+}
+
 bool matches(const Sink* sink, bool on) { return sink && (sink->file_log != nullptr) == on; }
 
 // The sink for the switch's state, replacing the current one when the state
@@ -94,7 +105,7 @@ liba::TextOStream<char16_t>& sink_for(bool on) {
   if (sink && sink->file_log) sink->file_log->close();
   auto fresh = std::make_unique<Sink>(Sink{&empty_sink(), nullptr});
   if (on) {
-    auto log = std::make_unique<Log>(u"%app_full_name%.txt");
+    auto log = std::make_unique<Log>(log_file_name());
     fresh->stream = fresh->file_log = log.get();
     retired().logs.push_back(std::move(log));
   }

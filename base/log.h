@@ -37,7 +37,8 @@ class Log : public TextOStreamFile {
   liba::Mutex lock_;
 };
 
-// The current trace sink: the file "%app_full_name%.txt" while the DWORD
+// The current trace sink: the file "<program>.txt" in the user's state
+// folder ($XDG_STATE_HOME/sonalin) while the DWORD
 // "Log" under HKEY_CURRENT_USER\Software\Tarn is non-zero, else a sink that
 // discards. The switch is read on every call.
 liba::TextOStream<char16_t>& get_log();

@@ -201,7 +201,7 @@ TEST_F(SchedulerTest, WritesItsTraceLinesWhenLoggingIsOn) {
   }
   ASSERT_TRUE(reg::set_value(reg::Root::current_user, u"Software\\Tarn", u"Log", reg::Value::of_dword(0)));
   os::get_log();  // closes the file
-  const std::string raw = sonalin_test::read_file(sonalin_test::sandbox() + "/app/sonalin.txt");
+  const std::string raw = sonalin_test::read_file(sonalin_test::log_file());
   std::string text;  // UTF-16LE, ASCII only here
   for (size_t i = 2; i + 1 < raw.size(); i += 2) text.push_back(raw[i]);
   const std::string n = std::to_string(id);

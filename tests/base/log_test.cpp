@@ -18,7 +18,7 @@ namespace {
 
 namespace reg = platform::registry;
 
-std::string log_path() { return sonalin_test::sandbox() + "/app/sonalin.txt"; }
+std::string log_path() { return sonalin_test::log_file(); }
 
 void set_switch(uint32_t value) {
   ASSERT_TRUE(reg::set_value(reg::Root::current_user, u"Software\\Tarn", u"Log", reg::Value::of_dword(value)));

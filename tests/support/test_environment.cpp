@@ -39,11 +39,12 @@ void create_sandbox() {
     std::exit(1);
   }
   g_sandbox = pattern;
-  for (const char* sub : {"/app", "/documents", "/config", "/data", "/runtime"})
+  for (const char* sub : {"/app", "/documents", "/config", "/data", "/state", "/runtime"})
     ::mkdir((g_sandbox + sub).c_str(), 0700);
   ::setenv("HOME", g_sandbox.c_str(), 1);
   ::setenv("XDG_CONFIG_HOME", (g_sandbox + "/config").c_str(), 1);
   ::setenv("XDG_DATA_HOME", (g_sandbox + "/data").c_str(), 1);
+  ::setenv("XDG_STATE_HOME", (g_sandbox + "/state").c_str(), 1);
   ::setenv("XDG_RUNTIME_DIR", (g_sandbox + "/runtime").c_str(), 1);
   ::setenv("SONALIN_REGISTRY", (g_sandbox + "/config/sonalin/registry").c_str(), 1);
   ::setenv("SONALIN_FOLDER_MY_DOCUMENTS", (g_sandbox + "/documents").c_str(), 1);
@@ -63,6 +64,8 @@ void create_sandbox() {
 const std::string& sandbox() { return g_sandbox; }
 
 std::u16string program_file() { return g_program; }
+
+std::string log_file() { return g_sandbox + "/state/sonalin/sonalin.txt"; }
 
 std::string make_temp_folder(const std::string& name) {
   static int counter = 0;

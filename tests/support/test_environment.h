@@ -6,12 +6,15 @@
 namespace sonalin_test {
 
 // Every test process runs inside a temporary folder of its own: the registry
-// store, the special folders and the program's own folder (where the log
-// goes) all point there, so tests never touch the user's files or each other.
+// store, the special folders, the user's folders and the program's own
+// folder all point there, so tests never touch the user's files or each other.
 const std::string& sandbox();
 
 // The program file name the sandbox pretends to run as: <sandbox>/app/sonalin.
 std::u16string program_file();
+
+// Where that program's log goes: the user's state folder of the sandbox.
+std::string log_file();
 
 // A fresh empty folder below the sandbox.
 std::string make_temp_folder(const std::string& name);
