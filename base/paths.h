@@ -21,4 +21,8 @@ std::u16string expand_path_no_separator(const std::u16string& path);
 // to case.
 std::u16string expand_path_lower(const std::u16string& path);
 
+// The path is the folder or lies below it, both compared as
+// expand_path_lower gives them, a whole path component at a time.
+bool path_lies_in(const std::u16string& path, const std::u16string& folder);
+
 }  // namespace os

@@ -6,11 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "base/log.h"
 #include "base/paths.h"
 #include "platform/registry/registry_store.h"
 #include "platform/shell/shell_folders.h"
@@ -86,6 +88,32 @@ void write_file(const std::string& path, const std::string& bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+namespace {
+
+void set_log_switch(uint32_t value) {
+  namespace reg = platform::registry;
+  reg::set_value(reg::Root::current_user, u"Software\\Tarn", u"Log", reg::Value::of_dword(value));
+}
+
+}  // namespace
+
+LogCapture::LogCapture() {
+  set_log_switch(1);
+  os::get_log().flush();
+  start_ = read_file(log_file()).size();
+}
+
+LogCapture::~LogCapture() { set_log_switch(0); }
+
+std::string LogCapture::text() const {
+  os::get_log().flush();
+  const std::string bytes = read_file(log_file());
+  std::u16string text;
+  for (size_t i = std::max<size_t>(start_, 2); i + 1 < bytes.size(); i += 2)
+    text.push_back(static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) | static_cast<uint8_t>(bytes[i + 1]) << 8));
+  return platform::to_utf8(text);
+}
+
 ScopedVariable::ScopedVariable(const char* name, const char* value) : name_(name) {
   if (const char* old = std::getenv(name)) saved_ = old;
   if (value)
@@ -99,6 +127,16 @@ ScopedVariable::~ScopedVariable() {
     ::setenv(name_.c_str(), saved_->c_str(), 1);
   else
     ::unsetenv(name_.c_str());
+}
+
+ScopedZone::ScopedZone(const char* zone) {
+  variable_.emplace("TZ", zone);
+  ::tzset();
+}
+
+ScopedZone::~ScopedZone() {
+  variable_.reset();
+  ::tzset();
 }
 
 bool have_tool(const char* program) {

@@ -16,6 +16,21 @@ std::u16string program_file();
 // Where that program's log goes: the user's state folder of the sandbox.
 std::string log_file();
 
+// Switches the diagnostic log on for its lifetime and reads what was logged
+// since it was made, as UTF-8.
+class LogCapture {
+ public:
+  LogCapture();
+  ~LogCapture();
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+
+  std::string text() const;
+
+ private:
+  size_t start_ = 0;
+};
+
 // A fresh empty folder below the sandbox.
 std::string make_temp_folder(const std::string& name);
 
@@ -35,6 +50,18 @@ class ScopedVariable {
  private:
   std::string name_;
   std::optional<std::string> saved_;
+};
+
+// The local time zone (a TZ name) until the end of the scope.
+class ScopedZone {
+ public:
+  explicit ScopedZone(const char* zone);
+  ~ScopedZone();
+  ScopedZone(const ScopedZone&) = delete;
+  ScopedZone& operator=(const ScopedZone&) = delete;
+
+ private:
+  std::optional<ScopedVariable> variable_;
 };
 
 // True when the program is found on PATH.
