@@ -1,0 +1,302 @@
+#include "recorder/core/document.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "base/fatal_error.h"
+#include "base/file_info.h"
+#include "base/paths.h"
+#include "platform/audio/backend_choice.h"
+#include "platform/text/utf.h"
+#include "tests/support/test_environment.h"
+
+namespace {
+
+using platform::from_utf8;
+using platform::to_utf8;
+using sonalin_test::ScopedVariable;
+
+std::string settings_path() { return sonalin_test::sandbox() + "/config/sonalin/Settings.ini"; }
+std::string shortcut_path() { return sonalin_test::sandbox() + "/config/autostart/Sonalin Auto.desktop"; }
+
+std::u16string utf16_file(const std::string& path) {
+  const std::string bytes = sonalin_test::read_file(path);
+  std::u16string text;
+  for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+    text.push_back(static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) | static_cast<uint8_t>(bytes[i + 1]) << 8));
+  return text;
+}
+
+class DocumentTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::remove(settings_path());
+    std::filesystem::remove(shortcut_path());
+  }
+  void TearDown() override { std::filesystem::remove(shortcut_path()); }
+
+  ScopedVariable no_cards_{"SONALIN_STORAGE_CARDS", ""};
+};
+
+TEST_F(DocumentTest, BuiltWithDefaultsAndTheFixedAudioLinks) {
+  Document document;
+  EXPECT_EQ(Document::instance(), &document);
+  EXPECT_EQ(document.Language, u"English");
+  EXPECT_EQ(document.Format, 1);
+  EXPECT_EQ(document.StorePath, from_utf8(sonalin_test::sandbox() + "/documents/My Sonalin"));
+  EXPECT_EQ(document.booster.consumer(), &document.level_meter);
+  EXPECT_EQ(document.time_meter.consumer(), &document.buffer);
+  EXPECT_EQ(document.level_meter.consumer(), nullptr) << "linked only while recording";
+  ASSERT_EQ(document.storage_locations.size(), 1u);
+  EXPECT_EQ(document.storage_locations[0].folder, document.StorePath);
+}
+
+TEST_F(DocumentTest, SettingsRoundTripInTheirOrder) {
+  {
+    Document document;
+    document.Language = u"Deutsch ";
+    document.Speaker = true;
+    document.ScreenOff = 3;
+    document.Format = 5;
+    document.set_boost(2);
+    document.player.set_volume(0.25);
+    document.level_meter.set_threshold(0.125);
+    document.StorePath = u"/media/card/Documents/My Sonalin";
+    document.SelectedPath = u"/home/u/Documents/My Sonalin/Anna Monday.mp3";
+    document.set_auto_record(true);
+    document.save_settings();
+  }
+  EXPECT_EQ(utf16_file(settings_path()),
+            u"Language Deutsch \nAutoRecord true\nSpeaker true\nScreenOff 3\nFormat 5\nBoost 2\n"
+            u"Volume 0.250000\nVasLevel 0.125000\nStorePath /media/card/Documents/My Sonalin\n"
+            u"SelectedPath /home/u/Documents/My Sonalin/Anna Monday.mp3\n");
+
+  Document document;
+  document.load_settings();
+  EXPECT_EQ(document.Language, u"Deutsch ");
+  EXPECT_TRUE(document.AutoRecord);
+  EXPECT_TRUE(document.Speaker);
+  EXPECT_EQ(document.ScreenOff, 3);
+  EXPECT_EQ(document.Format, 5);
+  EXPECT_EQ(document.Boost, 2);
+  EXPECT_EQ(document.booster.strength(), 4);
+  EXPECT_DOUBLE_EQ(document.player.volume(), 0.25);
+  EXPECT_DOUBLE_EQ(document.level_meter.threshold(), 0.125);
+  EXPECT_EQ(document.StorePath, u"/media/card/Documents/My Sonalin");
+  EXPECT_EQ(document.SelectedPath, u"/home/u/Documents/My Sonalin/Anna Monday.mp3");
+}
+
+TEST_F(DocumentTest, MissingFileKeysOrValuesGiveTheDefaults) {
+  const std::string garbled =
+      "// Volume 0.5\nLanguage\nAutoRecord yes\nSpeaker 1\nScreenOff 3 min\nFormat=4\nBoost two\nVasLevel .\n";
+  for (const std::string* content : {static_cast<const std::string*>(nullptr), &garbled}) {
+    if (content) {
+      std::filesystem::create_directories(sonalin_test::sandbox() + "/config/sonalin");
+      sonalin_test::write_file(settings_path(), *content);
+    }
+    Document document;
+    document.Format = 4;
+    document.set_boost(3);
+    document.load_settings();
+    // "Language" alone on its line takes the next line as its text.
+    EXPECT_EQ(document.Language, content ? u"AutoRecord yes" : u"English");
+    EXPECT_FALSE(document.AutoRecord);
+    EXPECT_FALSE(document.Speaker);
+    EXPECT_EQ(document.ScreenOff, content ? 3 : 0) << "digits followed by text still count";
+    EXPECT_EQ(document.Format, 1);
+    EXPECT_EQ(document.Boost, 0);
+    EXPECT_EQ(document.booster.strength(), 1);
+    EXPECT_DOUBLE_EQ(document.player.volume(), 1.0);
+    EXPECT_DOUBLE_EQ(document.level_meter.threshold(), 0.0);
+    EXPECT_EQ(document.StorePath, from_utf8(sonalin_test::sandbox() + "/documents/My Sonalin"));
+    EXPECT_EQ(document.SelectedPath, u"");
+  }
+}
+
+TEST_F(DocumentTest, BoostSetsTheBoosterStrength) {
+  Document document;
+  const std::pair<int32_t, int32_t> cases[] = {{0, 1}, {1, 2}, {2, 4}, {3, 8}, {4, 1}, {-1, 1}};
+  for (const auto& [boost, strength] : cases) {
+    document.set_boost(boost);
+    EXPECT_EQ(document.Boost, boost);
+    EXPECT_EQ(document.booster.strength(), strength) << boost;
+  }
+}
+
+TEST_F(DocumentTest, AutoRecordKeepsTheAutostartEntryEvenWhenRemovedByHand) {
+  std::filesystem::create_directories(sonalin_test::sandbox() + "/config/sonalin");
+  sonalin_test::write_file(settings_path(), "AutoRecord true\n");
+  Document document;
+  for (int start = 0; start < 2; ++start) {
+    document.load_settings();
+    ASSERT_TRUE(std::filesystem::exists(shortcut_path())) << "start " << start;
+    std::filesystem::remove(shortcut_path());
+  }
+  document.load_settings();
+  const std::string entry = sonalin_test::read_file(shortcut_path());
+  EXPECT_NE(entry.find("\nExec=\"" + to_utf8(sonalin_test::program_file()) + "\" auto\n"), std::string::npos)
+      << entry;
+  EXPECT_NE(entry.find("\nType=Application\n"), std::string::npos);
+  EXPECT_NE(entry.find("\nName=Sonalin Auto\n"), std::string::npos);
+  EXPECT_NE(entry.find("\nX-GNOME-Autostart-enabled=true\n"), std::string::npos);
+  if (sonalin_test::have_tool("desktop-file-validate")) {
+    std::string complaints;
+    EXPECT_EQ(sonalin_test::run_command("desktop-file-validate '" + shortcut_path() + "' 2>&1", &complaints), 0)
+        << complaints;
+  } else {
+    std::printf("desktop-file-validate is not installed: the entry is not validated\n");
+  }
+
+  document.set_auto_record(false);
+  EXPECT_FALSE(std::filesystem::exists(shortcut_path()));
+  document.set_auto_record(false);
+  EXPECT_FALSE(document.AutoRecord);
+}
+
+TEST_F(DocumentTest, StoreFolderIsTheLocationNamedOrMainMemory) {
+  const std::string card = sonalin_test::make_temp_folder("card");
+  ScopedVariable cards("SONALIN_STORAGE_CARDS", card.c_str());
+  Document document;
+  ASSERT_EQ(document.storage_locations.size(), 2u);
+  const std::u16string main = document.storage_locations[0].folder;
+  const std::u16string on_card = document.storage_locations[1].folder;
+  const std::pair<std::u16string, std::u16string> cases[] = {
+      {on_card, on_card}, {main, main}, {u"/somewhere/else", main}, {on_card + u"/", main}, {u"", main}};
+  for (const auto& [store_path, folder] : cases) {
+    document.StorePath = store_path;
+    EXPECT_EQ(document.store_folder(), folder) << to_utf8(store_path);
+  }
+}
+
+struct Seen {
+  std::vector<std::pair<int, int32_t>> hints;
+};
+
+class CountingView : public Document::View {
+ public:
+  CountingView(Seen& seen, int id) : seen_(seen), id_(id) {}
+  void update(const Hint& hint) override { seen_.hints.push_back({id_, hint.code}); }
+
+ private:
+  Seen& seen_;
+  int id_;
+};
+
+TEST_F(DocumentTest, ViewsHearEachHintInTheOrderTheyAttached) {
+  Document document;
+  Seen seen;
+  {
+    CountingView first(seen, 1);
+    CountingView second(seen, 2);
+    document.notify(Hint{0});
+    document.notify(Hint{7});
+  }
+  document.notify(Hint{0});
+  const std::vector<std::pair<int, int32_t>> expected = {{1, 0}, {2, 0}, {1, 7}, {2, 7}};
+  EXPECT_EQ(seen.hints, expected) << "views gone hear nothing";
+}
+
+struct ProcessEnded {};
+[[noreturn]] void throw_instead_of_ending() { throw ProcessEnded{}; }
+
+TEST_F(DocumentTest, ASecondDocumentIsFatal) {
+  Document document;
+  sonalin_test::LogCapture log;
+  os::set_process_end_handler(&throw_instead_of_ending);
+  testing::internal::CaptureStderr();
+  EXPECT_THROW(Document second, ProcessEnded);
+  testing::internal::GetCapturedStderr();
+  os::set_process_end_handler(nullptr);
+  EXPECT_NE(log.text().find("Gluck: Singleton is already instantiated @ Singleton::Singleton()"), std::string::npos);
+  EXPECT_EQ(Document::instance(), &document);
+}
+
+// A recording as the recording control starts one, from a tone.
+class DocumentStopTest : public DocumentTest {
+ protected:
+  void SetUp() override {
+    DocumentTest::SetUp();
+    ASSERT_TRUE(platform::select_audio_backend("file:tone:440,,speed=20"));
+  }
+  void TearDown() override {
+    platform::select_audio_backend("none");
+    DocumentTest::TearDown();
+  }
+
+  void start_recording(Document& document, const std::u16string& path, int32_t boost) {
+    document.set_boost(boost);
+    document.SelectedPath = path;
+    sonalin_test::write_file(to_utf8(path), "");
+    os::insert_note(document.notes, path);
+    document.record_chain = audio::make_record_chain(path, u"PCM", 1, 16, 0, false);
+    document.recorder = std::make_unique<audio::RecorderPCM>(1, 22050, 16);
+    document.time_meter.reset();
+    audio::link<audio::PCMData>(*document.recorder, &document.booster);
+    audio::link<audio::PCMData>(document.level_meter, &document.time_meter);
+    audio::link<audio::PCMData>(document.buffer, &document.record_chain->input());
+  }
+};
+
+TEST_F(DocumentStopTest, StopWritesEverythingRecordedIncludingWhatTheBoosterHeld) {
+  Document document;
+  Seen seen;
+  CountingView view(seen, 1);
+  const std::u16string path = from_utf8(sonalin_test::make_temp_folder("stop") + "/note.wav");
+  start_recording(document, path, 3);
+  ASSERT_TRUE(document.recorder->start());
+  while (document.booster.held_bytes() == 0 || document.time_meter.elapsed() < 1.0) liba::sleep_ms(5);
+  document.stop();
+
+  EXPECT_FALSE(document.recorder);
+  EXPECT_FALSE(document.record_chain);
+  EXPECT_EQ(document.booster.held_bytes(), 0u);
+  auto chain = audio::make_play_chain(path);
+  ASSERT_TRUE(chain);
+  // The device hands over whole blocks of 200 ms; the booster held back the
+  // end of the last ones for look-ahead. Whole blocks in the file mean none
+  // of that stayed behind.
+  const int64_t frames = chain->reader().length_units() / 2;
+  EXPECT_GT(frames, 0);
+  EXPECT_EQ(frames % 4410, 0) << frames;
+  EXPECT_NEAR(chain->reader().duration(), document.time_meter.elapsed(), 1.0 / 22050);
+  ASSERT_EQ(document.notes.size(), 1u);
+  EXPECT_EQ(document.notes[0].path, path);
+  EXPECT_FALSE(document.notes[0].size_text.empty());
+  EXPECT_EQ(seen.hints, (std::vector<std::pair<int, int32_t>>{{1, 0}}));
+}
+
+TEST_F(DocumentStopTest, ARecordingThatWroteNothingIsDeletedAndUnlisted) {
+  Document document;
+  const std::u16string path = from_utf8(sonalin_test::make_temp_folder("empty") + "/note.wav");
+  // Stopped before the device delivered anything.
+  start_recording(document, path, 0);
+  document.stop();
+  EXPECT_FALSE(os::file_info(path).exists);
+  EXPECT_TRUE(document.notes.empty());
+}
+
+TEST_F(DocumentStopTest, DestroyingTheDocumentEndsAPlaybackAndARecording) {
+  const std::string folder = sonalin_test::make_temp_folder("end");
+  const std::u16string path = from_utf8(folder + "/note.wav");
+  {
+    Document document;
+    start_recording(document, path, 0);
+    ASSERT_TRUE(document.recorder->start());
+    while (document.time_meter.elapsed() < 0.5) liba::sleep_ms(5);
+  }
+  auto chain = audio::make_play_chain(path);
+  ASSERT_TRUE(chain);
+  EXPECT_GE(chain->reader().duration(), 0.5);
+
+  Document document;
+  document.play_chain = audio::make_play_chain(path);
+  audio::link<audio::PCMData>(document.play_chain->provider(), &document.player);
+  document.player.play();
+  document.stop();
+  EXPECT_FALSE(document.play_chain);
+  EXPECT_EQ(document.player.provider(), nullptr);
+}
+
+}  // namespace
