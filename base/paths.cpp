@@ -106,8 +106,10 @@ std::u16string expand_path_lower(const std::u16string& path) {
 bool path_lies_in(const std::u16string& path, const std::u16string& folder) {
   const std::u16string inner = expand_path_lower(path);
   const std::u16string outer = expand_path_lower(folder);
-  if (outer.empty() || inner.size() < outer.size() || inner.compare(0, outer.size(), outer) != 0) return false;
-  return inner.size() == outer.size() || inner[outer.size()] == u'/' || outer.back() == u'/';
+  // The root loses its one separator above; everything lies in it.
+  if (outer.empty()) return expand_path(folder) == u"/" && !inner.empty() && inner[0] == u'/';
+  if (inner.size() < outer.size() || inner.compare(0, outer.size(), outer) != 0) return false;
+  return inner.size() == outer.size() || inner[outer.size()] == u'/';
 }
 
 }  // namespace os
