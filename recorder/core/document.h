@@ -17,6 +17,7 @@
 #include "recorder/notes/contact_manager.h"
 #include "recorder/notes/notes_store.h"
 #include "recorder/notes/phone_speaker_switch.h"
+#include "ui/properties.h"
 
 // What a view is told of a change. The one code sent, 0, says that the notes
 // on disk changed: a recording started (its file exists and is listed) or
@@ -64,6 +65,9 @@ class Document : public liba::Document<Document, Hint> {
   // delivered is written before the file is completed; a file left empty is
   // deleted and unlisted; the views are told.
   void stop();
+
+  // The default skin and its language table, loaded by the entry point.
+  rirezar::Properties skin;
 
   // Settings.
   std::u16string Language = u"English";

@@ -43,6 +43,7 @@ class DocumentTest : public testing::Test {
 TEST_F(DocumentTest, BuiltWithDefaultsAndTheFixedAudioLinks) {
   Document document;
   EXPECT_EQ(Document::instance(), &document);
+  EXPECT_EQ(document.skin.impl(), nullptr) << "the entry point loads the skin";
   EXPECT_EQ(document.Language, u"English");
   EXPECT_EQ(document.Format, 1);
   EXPECT_EQ(document.StorePath, from_utf8(sonalin_test::sandbox() + "/documents/My Sonalin"));
