@@ -65,7 +65,7 @@ inline void set_logging(bool on) {
 
 // The log file as narrow text (the lines checked are ASCII).
 inline std::string log_text() {
-  const std::string raw = sonalin_test::read_file(sonalin_test::sandbox() + "/app/sonalin.txt");
+  const std::string raw = sonalin_test::read_file(sonalin_test::log_file());
   std::string text;
   for (size_t i = 2; i + 1 < raw.size(); i += 2) text.push_back(raw[i]);
   return text;

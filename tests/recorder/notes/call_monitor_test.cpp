@@ -123,7 +123,7 @@ TEST_F(CallMonitorTest, WithoutTelephonyTheMonitorStaysClosedAndNothingFails) {
 }
 
 std::u16string read_log() {
-  const std::string bytes = sonalin_test::read_file(sonalin_test::sandbox() + "/app/sonalin.txt");
+  const std::string bytes = sonalin_test::read_file(sonalin_test::log_file());
   std::u16string text;
   for (size_t i = 2; i + 1 < bytes.size(); i += 2)
     text.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8));
