@@ -12,17 +12,19 @@ template <typename T>
 class Singleton : Nocopy {
  public:
   // Null while there is none.
-  static T* instance() { return instance_; }
+  static T* instance() { return static_cast<T*>(instance_); }
 
  protected:
   Singleton() {
     if (instance_) os::fatal_error(u"Singleton::Singleton()", u"Singleton is already instantiated");
-    instance_ = static_cast<T*>(this);
+    // Kept as the base: the instance is a T only once its construction is
+    // over.
+    instance_ = this;
   }
   ~Singleton() { instance_ = nullptr; }
 
  private:
-  static inline T* instance_ = nullptr;
+  static inline Singleton* instance_ = nullptr;
 };
 
 }  // namespace liba

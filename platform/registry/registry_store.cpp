@@ -15,6 +15,7 @@
 #include <optional>
 #include <ostream>
 
+#include "platform/files/replace_file.h"
 #include "platform/registry/registry_format.h"
 #include "platform/text/utf.h"
 
@@ -153,44 +154,6 @@ Store& current_store() {
   return g_cache.store;
 }
 
-bool write_all(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-bool replace_file(const std::string& path, const std::string& text) {
-  static std::atomic<unsigned> counter{0};
-  // A name left by a dead process with the same id is passed over, never
-  // opened through.
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-    temp = path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0 && errno != EEXIST) return false;
-  }
-  if (fd < 0) return false;
-  const bool ok = write_all(fd, text) && ::fsync(fd) == 0;
-  ::close(fd);
-  if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  const auto slash = path.rfind('/');
-  const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-  if (const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
-  return true;
-}
-
 // Applies a change to the newest store on disk under the cross-process lock.
 // The change answers whether anything changed; an unchanged store is not
 // rewritten, and a store that could not be read is never written.
@@ -214,7 +177,7 @@ bool modify(Change&& change) {
   std::optional<FileStamp> stamp;
   if (r == 0 && read_store(path, store, stamp).empty()) {
     const bool changed = change(store);
-    ok = !changed || replace_file(path, format_store(store));
+    ok = !changed || replace_file(path, format_store(store), 0600);
     struct stat st {};
     if (changed && ok) stamp = ::stat(path.c_str(), &st) == 0 ? std::optional(stamp_of(st)) : std::nullopt;
     // What was read or written under the lock is the newest store.

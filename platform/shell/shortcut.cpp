@@ -1,13 +1,12 @@
 #include "platform/shell/shortcut.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <string_view>
 
+#include "platform/files/replace_file.h"
 #include "platform/shell/command_line.h"
 #include "platform/text/utf.h"
 
@@ -63,17 +62,6 @@ void make_folders_above(const std::string& path) {
     ::mkdir(path.substr(0, slash).c_str(), 0755);
 }
 
-bool write_all(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 }  // namespace
 
 std::u16string shortcut_file(const std::u16string& path) {
@@ -100,14 +88,7 @@ bool create_shortcut(const std::u16string& path, const std::u16string& target) {
   if (file.empty() || file[0] != u'/') return false;
   const std::string native = to_utf8(file);
   make_folders_above(native);
-  const std::string temporary = native + ".tmp-" + std::to_string(::getpid());
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  const bool written = write_all(fd, desktop_entry(entry_name(file), target));
-  const bool closed = ::close(fd) == 0;
-  if (written && closed && ::rename(temporary.c_str(), native.c_str()) == 0) return true;
-  ::unlink(temporary.c_str());
-  return false;
+  return replace_file(native, desktop_entry(entry_name(file), target), 0644);
 }
 
 bool remove_shortcut(const std::u16string& path) {

@@ -1,7 +1,8 @@
+#include "recorder/core/document.h"
+
 #include "base/file_info.h"
 #include "base/paths.h"
 #include "platform/shell/user_folders.h"
-#include "recorder/core/document.h"
 #include "recorder/core/ini_file.h"
 
 std::u16string settings_file_name() {
