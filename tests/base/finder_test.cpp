@@ -77,9 +77,11 @@ TEST_F(FinderTest, AFalseAnswerEndsTheWholeSearch) {
 TEST_F(FinderTest, MissingFoldersAndUnknownMacrosHoldNothing) {
   Collector found;
   EXPECT_TRUE(found.find(root16_ + u"/none", u"*", u"*", true));
-  sonalin_test::ScopedVariable unknown("SONALIN_FOLDER_WINDOWS", "");
-  reload_special_folders();
-  EXPECT_TRUE(found.find(u"%windows%", u"*", u"*", true));
+  {
+    sonalin_test::ScopedVariable unknown("SONALIN_FOLDER_WINDOWS", "");
+    reload_special_folders();
+    EXPECT_TRUE(found.find(u"%windows%", u"*", u"*", true));
+  }
   reload_special_folders();
   EXPECT_TRUE(found.files.empty() && found.folders.empty());
 }
