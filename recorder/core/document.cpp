@@ -5,6 +5,7 @@
 #include "base/locks.h"
 #include "base/paths.h"
 #include "platform/audio/wave_out.h"
+#include "platform/shell/cursor.h"
 #include "recorder/core/autostart.h"
 
 Document::Document() : StorePath(os::expand_path(u"%my_documents%/My Sonalin")) {
@@ -51,7 +52,10 @@ void Document::stop() {
   // that will not come; it belongs in the note too.
   booster.flush();
   platform::play_sound_file(os::expand_path(u"%app_path%/RecEnd.wav"));
-  while (buffer.queued_bytes() > 0) liba::sleep_ms(10);
+  {
+    platform::WaitCursor wait;
+    while (buffer.queued_bytes() > 0) liba::sleep_ms(10);
+  }
   booster.reset();
   buffer.clear();
   audio::link<audio::PCMData>(buffer, nullptr);
