@@ -3,14 +3,25 @@
 #include <charconv>
 #include <string>
 
+#include "base/paths.h"
+#include "platform/files/replace_file.h"
+#include "platform/text/utf.h"
+
 IniFile::IniFile(const std::u16string& path) : path_(path) {}
 
 IniFile::~IniFile() {
-  if (writer_) writer_->write(pending_.data(), pending_.data() + pending_.size());
+  if (!writing_) return;
+  std::string bytes = "\xFF\xFE";
+  bytes.reserve(2 + pending_.size() * 2);
+  for (char16_t c : pending_) {
+    bytes.push_back(static_cast<char>(c & 0xFF));
+    bytes.push_back(static_cast<char>(c >> 8));
+  }
+  platform::replace_file(platform::to_utf8(os::expand_path(path_)), bytes, 0666);
 }
 
 std::u16string IniFile::read_text(const std::u16string& key, const std::u16string& default_text) {
-  writer_.reset();
+  writing_ = false;
   pending_.clear();
   if (!reader_) {
     reader_ = std::make_unique<liba::StringTranslator>();
@@ -41,7 +52,7 @@ double IniFile::read_real(const std::u16string& key, double default_value) {
 void IniFile::write_text(const std::u16string& key, const std::u16string& value) {
   if (value.empty() || value == u" ") return;
   reader_.reset();
-  if (!writer_) writer_ = std::make_unique<os::TextOStreamFile>(path_);
+  writing_ = true;
   // A value ends at its line; whatever followed a line break would be read
   // back as keys of its own.
   pending_ += key + u" " + value.substr(0, value.find_first_of(u"\r\n")) + u"\n";

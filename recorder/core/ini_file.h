@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 
-#include "base/log.h"
 #include "base/string_translator.h"
 
 // The settings file: a flat table of keys and values. It is read with the
@@ -16,7 +15,8 @@ class IniFile {
  public:
   // The path may start with a path macro; nothing is opened yet.
   explicit IniFile(const std::u16string& path);
-  // Writes the lines written so far to the file in one piece.
+  // Puts the lines written so far in place of the file in one step: a crash
+  // or a full disk leaves the earlier file whole, never a cut one.
   virtual ~IniFile();
 
   // The key's text; the default when the key is absent, or when its text is
@@ -29,7 +29,7 @@ class IniFile {
   double read_real(const std::u16string& key, double default_value);
 
   // Adds the line "key value". An empty value, or a single blank, is not
-  // written. The first write creates the file anew.
+  // written. The lines written make the whole new file.
   void write_text(const std::u16string& key, const std::u16string& value);
   void write_flag(const std::u16string& key, bool value);
   void write_integer(const std::u16string& key, int32_t value);
@@ -38,7 +38,7 @@ class IniFile {
  private:
   std::u16string pending_;
   std::u16string path_;
-  std::unique_ptr<os::TextOStreamFile> writer_;
+  bool writing_ = false;
   std::unique_ptr<liba::StringTranslator> reader_;
 };
 

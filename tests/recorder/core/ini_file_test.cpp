@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/text/utf.h"
+#include "tests/recorder/audio/full_disk.h"
 #include "tests/support/test_environment.h"
 
 namespace {
@@ -153,10 +154,10 @@ TEST(IniFile, WritingAndReadingDoNotMix) {
   {
     IniFile ini(u16(path));
     ini.write_integer(u"Format", 2);
-    // A read drops the lines not yet written.
+    // A read drops the lines not yet written, and the file stays as it was.
     EXPECT_EQ(ini.read_integer(u"Format", 1), 1);
   }
-  EXPECT_EQ(read_file(path), "\xFF\xFE");
+  EXPECT_EQ(read_file(path), utf16_file(u"Language English\nSelectedPath /notes/a.wav\n"));
 
   // A file that cannot be created: nothing is saved and nothing breaks.
   {
@@ -164,6 +165,24 @@ TEST(IniFile, WritingAndReadingDoNotMix) {
     ini.write_integer(u"Format", 2);
   }
   EXPECT_EQ(read_file(folder + "/no/such/folder/Settings.ini"), "");
+}
+
+// A save on a full disk (files cannot grow past 64 bytes here) leaves the
+// settings saved before whole, instead of a file cut short.
+TEST(IniFile, ASaveThatCannotBeWrittenLeavesTheEarlierFileWhole) {
+  const std::string path = make_temp_folder("ini") + "/Settings.ini";
+  {
+    IniFile ini(u16(path));
+    ini.write_text(u"Language", u"English");
+  }
+  const std::string before = read_file(path);
+  const int status = audio::full_disk::with_file_size_limit(64, [&] {
+    IniFile ini(u16(path));
+    for (int i = 0; i < 20; ++i) ini.write_integer(u"Key" + std::u16string(1, static_cast<char16_t>(u'a' + i)), i);
+    return 0;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(read_file(path), before);
 }
 
 }  // namespace
