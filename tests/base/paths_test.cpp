@@ -16,6 +16,26 @@ namespace {
 
 std::u16string sandbox() { return platform::from_utf8(sonalin_test::sandbox()); }
 
+// Sets or clears environment variables for one test and puts them back.
+class EnvironmentForTest {
+ public:
+  void set(const char* name, const char* value) {
+    if (!saved_.count(name)) {
+      const char* old = std::getenv(name);
+      saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
+    }
+    value ? ::setenv(name, value, 1) : ::unsetenv(name);
+  }
+  ~EnvironmentForTest() {
+    for (const auto& [name, value] : saved_)
+      value ? ::setenv(name.c_str(), value->c_str(), 1) : ::unsetenv(name.c_str());
+    reload_special_folders();
+  }
+
+ private:
+  std::map<std::string, std::optional<std::string>> saved_;
+};
+
 TEST(ExpandPath, Macros) {
   const std::u16string box = sandbox();
   struct Case {
@@ -55,32 +75,13 @@ TEST(ExpandPath, CompanionsStripOneSeparatorAndLowerCase) {
 }
 
 TEST(ExpandPath, FolderWithoutValueIsEmpty) {
-  ::unsetenv("SONALIN_FOLDER_WINDOWS");
-  ::setenv("SONALIN_FOLDER_MY_DOCUMENTS", "/elsewhere/docs/", 1);
+  EnvironmentForTest env;
+  env.set("SONALIN_FOLDER_WINDOWS", nullptr);
+  env.set("SONALIN_FOLDER_MY_DOCUMENTS", "/elsewhere/docs/");
   reload_special_folders();
   EXPECT_EQ(expand_path(u"%my_documents%/n"), u"/elsewhere/docs/n");
   EXPECT_EQ(expand_path(u"%windows%"), u"/usr/bin");
 }
-
-// Sets or clears environment variables for one test and puts them back.
-class EnvironmentForTest {
- public:
-  void set(const char* name, const char* value) {
-    if (!saved_.count(name)) {
-      const char* old = std::getenv(name);
-      saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
-    }
-    value ? ::setenv(name, value, 1) : ::unsetenv(name);
-  }
-  ~EnvironmentForTest() {
-    for (const auto& [name, value] : saved_)
-      value ? ::setenv(name.c_str(), value->c_str(), 1) : ::unsetenv(name.c_str());
-    reload_special_folders();
-  }
-
- private:
-  std::map<std::string, std::optional<std::string>> saved_;
-};
 
 // Without a home folder, the folders that live below it cannot be found: they
 // and every path built on them are the empty text, never "/autostart" or a
