@@ -102,7 +102,18 @@ class BlockDecoderPCM : public Provider<PCMData>, public Consumer<Data>, liba::N
     push<PCMData>(*this, decode_block(block));
   }
 
+  // After a seek: what was decoded at the old place and not yet handed out
+  // is dropped, or it would play at the new one.
+  void reset() {
+    liba::ScopedLock lock(this->mutex());
+    held_ = PCMData{};
+    restart();
+  }
+
  protected:
+  // A decoder that carries state from block to block starts afresh here
+  // (called under the lock).
+  virtual void restart() {}
   virtual PCMData decode_block(const Data& block) = 0;
   // How many coded units to ask for to get `frames` frames.
   virtual int32_t units_for(int32_t frames) = 0;

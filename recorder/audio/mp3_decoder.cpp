@@ -63,10 +63,7 @@ DecoderMP3::~DecoderMP3() {
   library_.reset();
 }
 
-void DecoderMP3::reset() {
-  liba::ScopedLock lock(mutex());
-  library_ = std::make_unique<Library>();
-}
+void DecoderMP3::restart() { library_ = std::make_unique<Library>(); }
 
 PCMData DecoderMP3::decode_block(const MP3Data& frame) {
   MP3FrameHeader header;

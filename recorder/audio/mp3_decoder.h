@@ -15,12 +15,11 @@ class DecoderMP3 : public BlockDecoderPCM<MP3Data> {
   DecoderMP3();
   ~DecoderMP3() override;
 
-  // Starts over with a fresh library state. Layer 3 frames lean on the data
-  // of the frames before them, so after a seek the state of the old place
-  // must not be mixed into the new.
-  void reset();
-
  protected:
+  // A fresh library state: layer 3 frames lean on the data of the frames
+  // before them, so after a seek the state of the old place must not be
+  // mixed into the new.
+  void restart() override;
   PCMData decode_block(const MP3Data& frame) override;
   int32_t units_for(int32_t) override { return 1; }
 

@@ -30,8 +30,8 @@ class PlayChain {
   // which links it straight to its writer to copy the coded data unchanged;
   // true when it did. The reader stays this chain's.
   virtual bool attach_to(RecordChain& chain) = 0;
-  // After a seek: a decoder that carries state from frame to frame starts
-  // afresh.
+  // After a seek: the decoder drops what it decoded at the old place, and
+  // one that carries state from frame to frame starts afresh.
   virtual void reset_decoder() {}
 };
 

@@ -57,6 +57,7 @@ class PlayChainReaderDecoder : public PlayChainReaderOnlyBase<Reader> {
   }
 
   Provider<PCMData>& provider() override { return *decoder_; }
+  void reset_decoder() override { decoder_->reset(); }
 
  protected:
   using Data = typename PlayChainReaderOnlyBase<Reader>::Data;
@@ -64,13 +65,10 @@ class PlayChainReaderDecoder : public PlayChainReaderOnlyBase<Reader> {
   std::unique_ptr<Decoder> decoder_;
 };
 
-// MP3: the title comes from the file's ID3 version 1 tag when it has one,
-// and a seek starts the decoder afresh.
+// MP3: the title comes from the file's ID3 version 1 tag when it has one.
 class PlayChainMP3 : public PlayChainReaderDecoder<FileReaderMP3, DecoderMP3> {
  public:
   explicit PlayChainMP3(const std::u16string& path);
-
-  void reset_decoder() override { decoder_->reset(); }
 };
 
 }  // namespace audio

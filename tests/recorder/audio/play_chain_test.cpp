@@ -112,16 +112,16 @@ TEST_F(PlayChainTest, SeekingLandsInEachKindsUnitsAndPlayingGoesOnFromThere) {
     double seconds;
     int64_t units;   // where a seek to `seconds` lands
     // Frames by which playing may go on away from the target: coded units
-    // start only so often, and what a block decoder had decoded before the
-    // seek is still handed out.
+    // start only so often (an MP3 decoder starting afresh also needs a
+    // frame or two before it gives sound).
     int32_t grain;
   } cases[] = {
       {"MP3 44100 Hz 128 kbit/s ID3v1", 2.0, 32000, 3 * 1152},  // bytes
       {"Vorbis stereo", 2.0, 88200, 0},                          // samples
       {"Musepack", 2.0, 88200, 0},                               // samples
       {"PCM WAV 16-bit stereo", 2.0, 88200 * 4, 0},              // bytes of the data
-      {"ADPCM WAV mono", 2.0, 2 * 22050 / 1012, 2 * 1012},      // blocks (1012 samples each at 22050 Hz)
-      {"GSM WAV", 2.0, 2 * 8000 / 320, 2 * 320},                 // blocks
+      {"ADPCM WAV mono", 2.0, 2 * 22050 / 1012, 1012},          // blocks (1012 samples each at 22050 Hz)
+      {"GSM WAV", 2.0, 2 * 8000 / 320, 320},                     // blocks
   };
   for (const Case& c : cases) {
     const auto f = std::find_if(outside_files().begin(), outside_files().end(),
