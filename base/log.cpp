@@ -9,6 +9,7 @@
 #include "base/file_info.h"
 #include "base/paths.h"
 #include "base/registry_path.h"
+#include "base/text.h"
 #include "platform/registry/registry_store.h"
 #include "platform/shell/user_folders.h"
 
@@ -22,12 +23,7 @@ TextOStreamFile::TextOStreamFile(const std::u16string& name) {
 
 void TextOStreamFile::write(const char16_t* first, const char16_t* last) {
   if (!file_ || first >= last) return;
-  std::vector<uint8_t> bytes;
-  bytes.reserve(static_cast<size_t>(last - first) * 2);
-  for (const char16_t* c = first; c != last; ++c) {
-    bytes.push_back(static_cast<uint8_t>(*c & 0xFF));
-    bytes.push_back(static_cast<uint8_t>(*c >> 8));
-  }
+  const std::string bytes = utf16le_bytes(std::u16string_view(first, static_cast<size_t>(last - first)));
   file_->write(bytes.data(), static_cast<uint32_t>(bytes.size()));
 }
 

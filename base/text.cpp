@@ -61,4 +61,14 @@ std::u16string read_text(liba::StreamReader& reader, uint32_t max_bytes) {
   return decode_ansi(rest);
 }
 
+std::string utf16le_bytes(std::u16string_view text) {
+  std::string bytes;
+  bytes.reserve(text.size() * 2);
+  for (char16_t c : text) {
+    bytes.push_back(static_cast<char>(c & 0xFF));
+    bytes.push_back(static_cast<char>(c >> 8));
+  }
+  return bytes;
+}
+
 }  // namespace os

@@ -14,6 +14,10 @@ namespace os {
 bool to_wide(std::string_view narrow, std::u16string& wide);
 bool to_narrow(std::u16string_view wide, std::string& narrow);
 
+// The text as the bytes of a UTF-16 little-endian file (without the
+// byte-order mark).
+std::string utf16le_bytes(std::u16string_view text);
+
 // Reads the rest of the stream (at most max_bytes) as text: UTF-16LE after a
 // byte-order mark, otherwise 8-bit text as for to_wide.
 std::u16string read_text(liba::StreamReader& reader, uint32_t max_bytes = 0x7FFFFFFF);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/paths.h"
+#include "base/text.h"
 #include "platform/files/replace_file.h"
 #include "platform/text/utf.h"
 
@@ -11,13 +12,7 @@ IniFile::IniFile(const std::u16string& path) : path_(path) {}
 
 IniFile::~IniFile() {
   if (!writing_) return;
-  std::string bytes = "\xFF\xFE";
-  bytes.reserve(2 + pending_.size() * 2);
-  for (char16_t c : pending_) {
-    bytes.push_back(static_cast<char>(c & 0xFF));
-    bytes.push_back(static_cast<char>(c >> 8));
-  }
-  platform::replace_file(platform::to_utf8(os::expand_path(path_)), bytes, 0666);
+  platform::replace_file(platform::to_utf8(os::expand_path(path_)), "\xFF\xFE" + os::utf16le_bytes(pending_), 0666);
 }
 
 std::u16string IniFile::read_text(const std::u16string& key, const std::u16string& default_text) {
