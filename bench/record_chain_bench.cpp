@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/text/utf.h"
+#include "bench/pcm_blocks.h"
 #include "recorder/audio/record_chain.h"
 #include "recorder/audio/record_quality.h"
 
@@ -48,20 +49,6 @@ std::vector<int16_t> voice(int32_t rate) {
   return s;
 }
 
-std::vector<PCMData> blocks_of(const std::vector<int16_t>& s, int32_t rate) {
-  std::vector<PCMData> blocks;
-  const size_t step = static_cast<size_t>(rate / 5);
-  for (size_t at = 0; at < s.size(); at += step) {
-    PCMData b;
-    const size_t n = std::min(step, s.size() - at);
-    b.samples = liba::SharedBuffer(static_cast<uint32_t>(n * 2), s.data() + at);
-    b.channels = 1;
-    b.bits_per_sample = 16;
-    b.sample_rate = rate;
-    blocks.push_back(b);
-  }
-  return blocks;
-}
 
 class Source : public audio::Provider<PCMData> {
  public:
@@ -112,7 +99,7 @@ double lame_alone(int32_t rate, int32_t bit_rate, const std::vector<PCMData>& bl
 }
 
 void BM_RecordChain(benchmark::State& state, const char16_t* codec, int32_t rate, int32_t bit_rate) {
-  const std::vector<PCMData> blocks = blocks_of(voice(rate), rate);
+  const std::vector<PCMData> blocks = bench::blocks_of(voice(rate), rate);
   const bool mp3 = std::u16string(codec) == u"mp3";
   double chain_cpu = 0, lame_cpu = 0;
   for (auto _ : state) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/pcm_blocks.h"
 #include "recorder/audio/booster.h"
 #include "recorder/audio/level_meter.h"
 #include "recorder/audio/time_meter.h"
@@ -66,24 +67,10 @@ std::vector<int16_t> speech() {
   return out;
 }
 
-std::vector<PCMData> blocks_of(const std::vector<int16_t>& s) {
-  std::vector<PCMData> blocks;
-  const size_t step = rate / 5;
-  for (size_t at = 0; at < s.size(); at += step) {
-    const size_t n = std::min(step, s.size() - at);
-    PCMData block;
-    block.samples = liba::SharedBuffer(static_cast<uint32_t>(n * 2), s.data() + at);
-    block.channels = 1;
-    block.bits_per_sample = 16;
-    block.sample_rate = rate;
-    blocks.push_back(block);
-  }
-  return blocks;
-}
 
 void BM_SignalStages(benchmark::State& state) {
   static const std::vector<int16_t> samples = speech();
-  const std::vector<PCMData> blocks = blocks_of(samples);
+  const std::vector<PCMData> blocks = bench::blocks_of(samples, rate);
   Source source;
   audio::Booster booster;
   audio::LevelMeterRecord meter;
