@@ -9,6 +9,7 @@
 #include "platform/registry/registry_store.h"
 #include "platform/window/window.h"
 #include "platform/window/window_class.h"
+#include "tests/support/fatal_end.h"
 #include "tests/base/active_test_support.h"
 #include "tests/support/test_environment.h"
 
@@ -16,8 +17,6 @@ namespace {
 
 using namespace active_testing;
 
-struct ProcessEnded {};
-[[noreturn]] void throw_instead_of_ending() { throw ProcessEnded{}; }
 
 TEST_F(SchedulerTest, EveryNotifyPostsAWakeUpAndTheFirstDrainsTheQueue) {
   Probe a, b, c;
@@ -114,7 +113,6 @@ TEST_F(SchedulerTest, QuitMetWhileCancellingIsKeptForTheOuterLoop) {
 }
 
 TEST_F(SchedulerTest, MisuseIsAFatalErrorWithItsText) {
-  os::set_process_end_handler(&throw_instead_of_ending);
   Probe a;
   struct Case {
     std::function<void()> act;
@@ -136,11 +134,10 @@ TEST_F(SchedulerTest, MisuseIsAFatalErrorWithItsText) {
        "[CActiveScheduler::process_actives()] Active object " + id + " is not marked active"},
   };
   for (const Case& c : cases) {
-    testing::internal::CaptureStderr();
-    EXPECT_THROW(c.act(), ProcessEnded);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find(c.shown), std::string::npos) << c.shown;
+    const sonalin_test::FatalEnd end = sonalin_test::run_to_fatal_end(c.act);
+    EXPECT_TRUE(end.ended) << c.shown;
+    EXPECT_NE(end.shown.find(c.shown), std::string::npos) << c.shown;
   }
-  os::set_process_end_handler(nullptr);
   EXPECT_FALSE(a.IsActive());
   EXPECT_EQ(scheduler_->active_count(), 0);
 }

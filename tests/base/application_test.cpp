@@ -13,6 +13,7 @@
 #include "platform/window/message_queue.h"
 #include "platform/window/window.h"
 #include "platform/window/window_class.h"
+#include "tests/support/fatal_end.h"
 #include "tests/support/test_environment.h"
 
 namespace os {
@@ -20,15 +21,6 @@ namespace {
 
 namespace reg = platform::registry;
 using platform::Window;
-
-struct ProcessEnded {};
-[[noreturn]] void throw_instead_of_ending() { throw ProcessEnded{}; }
-
-class EndCatcher {
- public:
-  EndCatcher() { set_process_end_handler(&throw_instead_of_ending); }
-  ~EndCatcher() { set_process_end_handler(nullptr); }
-};
 
 std::u16string read_log() {
   const std::string bytes = sonalin_test::read_file(sonalin_test::log_file());
@@ -94,23 +86,19 @@ TEST(Application, OneInstanceGuardsAndReleasesTheMutexAndLogsItsEnd) {
 TEST(Application, SecondInstanceAndLongNameAreFatal) {
   Application app(0);
   {
-    EndCatcher catcher;
-    testing::internal::CaptureStderr();
-    EXPECT_THROW(Application second(0), ProcessEnded);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("[Application::Application] instance != 0"),
-              std::string::npos);
+    const sonalin_test::FatalEnd end = sonalin_test::run_to_fatal_end([] { Application second(0); });
+    EXPECT_TRUE(end.ended);
+    EXPECT_NE(end.shown.find("[Application::Application] instance != 0"), std::string::npos);
   }
   EXPECT_EQ(Application::get(), &app);
 
   // 13 characters of prefix and 25 of name make 38, the longest allowed.
   EXPECT_FALSE(app.show_running_instance_open_bracket(u"", u"abcdefghijklmnopqrstuvwxy"));
   app.release_instance();
-  EndCatcher catcher;
-  testing::internal::CaptureStderr();
-  EXPECT_THROW(app.show_running_instance_open_bracket(u"", u"abcdefghijklmnopqrstuvwxyz"), ProcessEnded);
-  EXPECT_NE(testing::internal::GetCapturedStderr().find(
-                "[Application::Application] Application name is too long. Sorry."),
-            std::string::npos);
+  const sonalin_test::FatalEnd end = sonalin_test::run_to_fatal_end(
+      [&] { app.show_running_instance_open_bracket(u"", u"abcdefghijklmnopqrstuvwxyz"); });
+  EXPECT_TRUE(end.ended);
+  EXPECT_NE(end.shown.find("[Application::Application] Application name is too long. Sorry."), std::string::npos);
 }
 
 TEST(Application, AStartThatCannotBeGuardedEndsWithAMessage) {
@@ -118,11 +106,10 @@ TEST(Application, AStartThatCannotBeGuardedEndsWithAMessage) {
   sonalin_test::write_file(runtime + "/sonalin", "");  // a file where the folder belongs
   sonalin_test::ScopedVariable variable("XDG_RUNTIME_DIR", runtime.c_str());
   Application app(0);
-  EndCatcher catcher;
-  testing::internal::CaptureStderr();
-  EXPECT_THROW(app.show_running_instance_open_bracket(u"record", u"Sonalin"), ProcessEnded);
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("Sonalin cannot make sure that it runs only once: the folder \"" +
-                                                        runtime + "/sonalin\""),
+  const sonalin_test::FatalEnd end =
+      sonalin_test::run_to_fatal_end([&] { app.show_running_instance_open_bracket(u"record", u"Sonalin"); });
+  EXPECT_TRUE(end.ended);
+  EXPECT_NE(end.shown.find("Sonalin cannot make sure that it runs only once: the folder \"" + runtime + "/sonalin\""),
             std::string::npos);
   EXPECT_FALSE(app.holds_instance());
 }

@@ -5,23 +5,18 @@
 #include "base/locks.h"
 #include "base/registry_path.h"
 #include "platform/text/utf.h"
+#include "tests/support/fatal_end.h"
 #include "tests/support/test_environment.h"
 
 namespace os {
 namespace {
 
-struct ProcessEnded {};
-
-[[noreturn]] void throw_instead_of_ending() { throw ProcessEnded{}; }
-
 TEST(FatalError, LogsShowsAndEnds) {
   ASSERT_TRUE(registry_write_text(u"HKEY_CURRENT_USER\\Software\\Tarn", u"unused", u""));
-  set_process_end_handler(&throw_instead_of_ending);
-  testing::internal::CaptureStderr();
-  EXPECT_THROW(fatal_error(u"CActiveScheduler::process_actives()", u"Active object 12 is not marked active"),
-               ProcessEnded);
-  const std::string shown = testing::internal::GetCapturedStderr();
-  set_process_end_handler(nullptr);
+  const sonalin_test::FatalEnd end = sonalin_test::run_to_fatal_end(
+      [] { fatal_error(u"CActiveScheduler::process_actives()", u"Active object 12 is not marked active"); });
+  EXPECT_TRUE(end.ended);
+  const std::string& shown = end.shown;
   EXPECT_NE(shown.find("[CActiveScheduler::process_actives()] Active object 12 is not marked active"),
             std::string::npos);
 }

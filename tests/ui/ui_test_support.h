@@ -11,6 +11,7 @@
 #include "platform/gfx/bitmap.h"
 #include "platform/registry/registry_store.h"
 #include "platform/text/utf.h"
+#include "tests/support/fatal_end.h"
 #include "tests/support/bmp_file.h"
 #include "tests/support/test_environment.h"
 #include "tools/skinc/skin_source.h"
@@ -73,24 +74,11 @@ inline std::string log_text() {
 
 // Runs the code, which must end the program through fatal_error; answers
 // what the log says of it ("Gluck: <message> @ <place>").
-struct ProcessEnded {};
-[[noreturn]] inline void throw_instead_of_ending() { throw ProcessEnded{}; }
-
 template <typename Code>
 std::string fatal_message(Code code) {
   set_logging(true);
   const size_t before = log_text().size();
-  os::set_process_end_handler(&throw_instead_of_ending);
-  testing::internal::CaptureStderr();
-  bool ended = false;
-  try {
-    code();
-  } catch (const ProcessEnded&) {
-    ended = true;
-  }
-  testing::internal::GetCapturedStderr();
-  os::set_process_end_handler(nullptr);
-  EXPECT_TRUE(ended) << "the program did not end";
+  EXPECT_TRUE(sonalin_test::run_to_fatal_end(code).ended) << "the program did not end";
   const std::string log = log_text().substr(before);
   const size_t at = log.find("Gluck: ");
   return at == std::string::npos ? std::string() : log.substr(at);

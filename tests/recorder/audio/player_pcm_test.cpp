@@ -12,6 +12,7 @@
 #include "base/fatal_error.h"
 #include "platform/audio/backend_choice.h"
 #include "platform/audio/wave_types.h"
+#include "tests/support/fatal_end.h"
 #include "tests/support/test_environment.h"
 
 namespace audio {
@@ -302,16 +303,11 @@ TEST_F(PlayerPCMTest, ADeviceThatCannotOpenWaitsForStop) {
   EXPECT_TRUE(player.is_finished());
 }
 
-struct ProcessEnded {};
-[[noreturn]] void throw_instead_of_ending() { throw ProcessEnded{}; }
-
 TEST_F(PlayerPCMTest, PushingIsAFatalError) {
   PlayerPCM player;
-  os::set_process_end_handler(&throw_instead_of_ending);
-  testing::internal::CaptureStderr();
-  EXPECT_THROW(player.on_data(PCMData{}), ProcessEnded);
-  const std::string shown = testing::internal::GetCapturedStderr();
-  os::set_process_end_handler(nullptr);
+  const sonalin_test::FatalEnd end = sonalin_test::run_to_fatal_end([&] { player.on_data(PCMData{}); });
+  EXPECT_TRUE(end.ended);
+  const std::string& shown = end.shown;
   EXPECT_NE(shown.find("on_data unexpected - player is active object"), std::string::npos) << shown;
   EXPECT_NE(shown.find("PlayerPCM::on_data"), std::string::npos) << shown;
 }

@@ -14,6 +14,7 @@
 #include "platform/audio/wav_file.h"
 #include "platform/audio/wave_in.h"
 #include "platform/registry/registry_store.h"
+#include "tests/support/fatal_end.h"
 #include "tests/recorder/audio/speech_samples.h"
 #include "tests/support/test_environment.h"
 
@@ -254,17 +255,12 @@ TEST_F(RecorderPCMTest, FormatAndBitRate) {
   }
 }
 
-struct ProcessEnded {};
-[[noreturn]] void throw_instead_of_ending() { throw ProcessEnded{}; }
-
 TEST_F(RecorderPCMTest, PullingIsAFatalError) {
   ASSERT_TRUE(platform::select_audio_backend("none"));
   RecorderPCM recorder(1, 8000, 16);
-  os::set_process_end_handler(&throw_instead_of_ending);
-  testing::internal::CaptureStderr();
-  EXPECT_THROW(recorder.get_data(100), ProcessEnded);
-  const std::string shown = testing::internal::GetCapturedStderr();
-  os::set_process_end_handler(nullptr);
+  const sonalin_test::FatalEnd end = sonalin_test::run_to_fatal_end([&] { recorder.get_data(100); });
+  EXPECT_TRUE(end.ended);
+  const std::string& shown = end.shown;
   EXPECT_NE(shown.find("get_data unexpected - recorder is active object"), std::string::npos) << shown;
   EXPECT_NE(shown.find("RecorderPCM::get_data"), std::string::npos) << shown;
 }

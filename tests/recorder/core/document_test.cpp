@@ -10,6 +10,7 @@
 #include "base/paths.h"
 #include "platform/audio/backend_choice.h"
 #include "platform/text/utf.h"
+#include "tests/support/fatal_end.h"
 #include "tests/support/test_environment.h"
 
 namespace {
@@ -199,17 +200,10 @@ TEST_F(DocumentTest, ViewsHearEachHintInTheOrderTheyAttached) {
   EXPECT_EQ(seen.hints, expected) << "views gone hear nothing";
 }
 
-struct ProcessEnded {};
-[[noreturn]] void throw_instead_of_ending() { throw ProcessEnded{}; }
-
 TEST_F(DocumentTest, ASecondDocumentIsFatal) {
   Document document;
   sonalin_test::LogCapture log;
-  os::set_process_end_handler(&throw_instead_of_ending);
-  testing::internal::CaptureStderr();
-  EXPECT_THROW(Document second, ProcessEnded);
-  testing::internal::GetCapturedStderr();
-  os::set_process_end_handler(nullptr);
+  EXPECT_TRUE(sonalin_test::run_to_fatal_end([] { Document second; }).ended);
   EXPECT_NE(log.text().find("Gluck: Singleton is already instantiated @ Singleton::Singleton()"), std::string::npos);
   EXPECT_EQ(Document::instance(), &document);
 }
