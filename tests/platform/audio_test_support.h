@@ -66,12 +66,7 @@ inline void drain_messages() {
 
 template <typename Done>
 bool wait_until(Done done, int timeout_ms = 10000) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
+  return sonalin_test::wait_until(done, timeout_ms);
 }
 
 // A buffer with its header.

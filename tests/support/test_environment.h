@@ -1,9 +1,24 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace sonalin_test {
+
+// Waits until `done` answers true, looking every 2 ms; false once the
+// timeout passed. Tests wait on what they can observe, never on a guess of
+// how long something takes: the timeout only ends a test that hangs.
+template <typename Done>
+bool wait_until(Done done, int timeout_ms = 20000) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
 
 // Every test process runs inside a temporary folder of its own: the registry
 // store, the special folders, the user's folders and the program's own

@@ -16,15 +16,7 @@
 namespace audio {
 namespace {
 
-template <typename Done>
-bool wait_until(Done done, int timeout_ms = 20000) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
+using sonalin_test::wait_until;
 
 PCMData numbered(uint32_t number, uint32_t size = 64) {
   PCMData block;

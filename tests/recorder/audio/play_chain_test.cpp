@@ -26,14 +26,7 @@ using namespace decoder_reference;
 using sonalin_test::make_temp_folder;
 using wav_test::u16;
 
-bool wait_until(const std::function<bool()>& done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
+bool wait_until(const std::function<bool()>& done) { return sonalin_test::wait_until(done, 60000); }
 
 PCMData raw_pcm_of(const std::string& bytes) {
   PCMData block;

@@ -56,15 +56,7 @@ class Stream : public Provider<PCMData> {
   int pulls_ = 0;
 };
 
-template <typename Done>
-bool wait_until(Done done, int timeout_ms = 20000) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
+using sonalin_test::wait_until;
 
 // The data chunk of a WAV file the file backend wrote once its device closed
 // (until then the header says 0 bytes); the rate in `rate`.

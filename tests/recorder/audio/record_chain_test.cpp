@@ -82,12 +82,7 @@ TEST(RecordChain, AttachTakesOnlyReadersOfItsOwnFormat) {
 
 template <typename Done>
 bool wait_until(Done done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
+  return sonalin_test::wait_until(done, 60000);
 }
 
 // Records about `seconds` of what the file backend hears into a chain, the

@@ -47,15 +47,7 @@ std::vector<uint8_t> joined(const std::vector<PCMData>& blocks) {
   return bytes;
 }
 
-template <typename Done>
-bool wait_until(Done done, int timeout_ms = 20000) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
+using sonalin_test::wait_until;
 
 void set_logging(bool on) {
   namespace reg = platform::registry;
