@@ -4,9 +4,62 @@
 
 #include "base/fatal_error.h"
 #include "ui/automatic_controls.h"
-#include "ui/work_area.h"
+#include "ui/device_class.h"
 
 namespace rirezar {
+namespace {
+
+// Hands each kind of event to the container's operation of that name.
+struct Dispatch {
+  Container& container;
+
+  bool operator()(const event::Paint& e) const {
+    container.paint(e.canvas, e.position, e.size);
+    return false;
+  }
+  bool operator()(const event::Layout& e) const {
+    container.set_rect(e.position, e.size);
+    return false;
+  }
+  bool operator()(const event::PointerEnter&) const { return false; }
+  bool operator()(const event::PointerMove& e) const {
+    container.on_pointer_move(e.point);
+    return false;
+  }
+  bool operator()(const event::PointerLeave&) const {
+    container.on_pointer_leave();
+    return false;
+  }
+  bool operator()(const event::PointerDown& e) const {
+    switch (e.button) {
+      case PointerButton::primary: container.on_pointer_down(e.point, e.double_tap); break;
+      case PointerButton::alternative: container.on_alternative_down(e.point, e.double_tap); break;
+      case PointerButton::second: container.on_second_down(e.point, e.double_tap); break;
+    }
+    return false;
+  }
+  bool operator()(const event::PointerUp& e) const {
+    switch (e.button) {
+      case PointerButton::primary: container.on_pointer_up(e.point, e.double_tap); break;
+      case PointerButton::alternative: container.on_alternative_up(e.point, e.double_tap); break;
+      case PointerButton::second: container.on_second_up(e.point, e.double_tap); break;
+    }
+    return false;
+  }
+  bool operator()(const event::PointerOther& e) const {
+    container.on_pointer_other(e.point, e.value);
+    return false;
+  }
+  bool operator()(const event::Text& e) const { return container.on_text(e.text); }
+  bool operator()(const event::KeyDown& e) const { return container.on_keydown(e.key); }
+  bool operator()(const event::KeyUp& e) const { return container.on_keyup(e.key); }
+  bool operator()(const event::Timer& e) const {
+    container.on_timer(e.id);
+    return false;
+  }
+};
+
+}  // namespace
 
 Container::Container(Properties* skin, const std::u16string& form_name, Listener* listener, FormWindow* form,
                      PropertySource source)
@@ -18,6 +71,8 @@ Container::Container(Properties* skin, const std::u16string& form_name, Listener
 }
 
 Container::~Container() { delete_automatic_controls(); }
+
+bool Container::handle(const ControlEvent& event) { return std::visit(Dispatch{*this}, event); }
 
 template <typename Code>
 void Container::for_each_control(Code code) {
@@ -117,7 +172,7 @@ bool Container::reads_section() const {
 
 void Container::read_design_size() {
   Point size = form_point(u"Size", Point{});
-  if (is_smartphone()) size = form_point(u"SizeNoButtons", size);
+  if (is_smartphone_class()) size = form_point(u"SizeNoButtons", size);
   design_size_ = Size{size.x, size.y};
 }
 

@@ -33,6 +33,11 @@ class Container : public ForwardingListener, liba::Nocopy {
             PropertySource source = PropertySource::own_section);
   ~Container() override;
 
+  // The one entry through which a form's window or a panel reaches the
+  // container: each event goes to the operation of its kind. Answers
+  // whether a key or text was handled (false for every other event).
+  bool handle(const ControlEvent& event);
+
   virtual void set_focus(Control* control);
   // Active, and the control is the focused one.
   virtual bool is_focused(const Control* control) const;

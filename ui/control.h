@@ -43,8 +43,9 @@ class Control : public ForwardingListener, liba::Nocopy {
 
   // The one entry through which the container reaches the control: each
   // event goes to the handler of its kind. Answers whether a key or text
-  // was handled (false for every other event).
-  bool handle(const ControlEvent& event);
+  // was handled (false for every other event). A control that passes whole
+  // kinds of events on (a panel, to its own container) overrides it.
+  virtual bool handle(const ControlEvent& event);
 
   virtual void set_zorder(int32_t zorder);
   virtual void set_want_focus(bool want);

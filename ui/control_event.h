@@ -67,4 +67,13 @@ using ControlEvent = std::variant<event::Paint, event::Layout, event::PointerEnt
                                   event::PointerLeave, event::PointerDown, event::PointerUp, event::PointerOther,
                                   event::Text, event::KeyDown, event::KeyUp, event::Timer>;
 
+// Pointer, text and key events: what the user gives, as opposed to what the
+// tree does to itself (painting, layout, timers, entering).
+inline bool is_input(const ControlEvent& event) {
+  return std::holds_alternative<event::PointerMove>(event) || std::holds_alternative<event::PointerLeave>(event) ||
+         std::holds_alternative<event::PointerDown>(event) || std::holds_alternative<event::PointerUp>(event) ||
+         std::holds_alternative<event::PointerOther>(event) || std::holds_alternative<event::Text>(event) ||
+         std::holds_alternative<event::KeyDown>(event) || std::holds_alternative<event::KeyUp>(event);
+}
+
 }  // namespace rirezar

@@ -62,18 +62,10 @@ bool ControlPanel::hit_test(Point point) {
   return panel_.control_at(point) || !is_transparent(background_, rect(), point);
 }
 
-void ControlPanel::on_pointer_move(Point point) { panel_.on_pointer_move(point); }
-void ControlPanel::on_pointer_leave(Control*) { panel_.on_pointer_leave(); }
-void ControlPanel::on_pointer_down(Point point, bool double_tap) { panel_.on_pointer_down(point, double_tap); }
-void ControlPanel::on_pointer_up(Point point, bool double_tap) { panel_.on_pointer_up(point, double_tap); }
-void ControlPanel::on_alternative_down(Point point, bool flag) { panel_.on_alternative_down(point, flag); }
-void ControlPanel::on_alternative_up(Point point, bool flag) { panel_.on_alternative_up(point, flag); }
-void ControlPanel::on_second_down(Point point, bool flag) { panel_.on_second_down(point, flag); }
-void ControlPanel::on_second_up(Point point, bool flag) { panel_.on_second_up(point, flag); }
-void ControlPanel::on_pointer_other(Point point, int32_t value) { panel_.on_pointer_other(point, value); }
-bool ControlPanel::on_text(const std::u16string& text) { return panel_.on_text(text); }
-bool ControlPanel::on_keydown(KeyCode key) { return panel_.on_keydown(key); }
-bool ControlPanel::on_keyup(KeyCode key) { return panel_.on_keyup(key); }
+bool ControlPanel::handle(const ControlEvent& event) {
+  if (is_input(event)) return panel_.handle(event);
+  return Control::handle(event);
+}
 
 void ControlPanel::dispatch_timer(int32_t timer_id) {
   Control::dispatch_timer(timer_id);

@@ -19,6 +19,9 @@ class ControlPanel : public Control {
   ControlPanel(Container& container, const std::u16string& name, PropertySource source,
                Properties* skin = nullptr);
 
+  // Pointer, text and key events go into the panel container; the rest are
+  // the panel's own.
+  bool handle(const ControlEvent& event) override;
   void on_focus_request() override;
   bool take_native_focus() override;
   void on_focus_gained() override;
@@ -28,18 +31,6 @@ class ControlPanel : public Control {
   void on_enabled_changed(bool effective) override;
   void paint(Canvas canvas, Point dirty_position, Size dirty_size) override;
   bool hit_test(Point point) override;
-  void on_pointer_move(Point point) override;
-  void on_pointer_leave(Control* next) override;
-  void on_pointer_down(Point point, bool double_tap) override;
-  void on_pointer_up(Point point, bool double_tap) override;
-  void on_alternative_down(Point point, bool flag) override;
-  void on_alternative_up(Point point, bool flag) override;
-  void on_second_down(Point point, bool flag) override;
-  void on_second_up(Point point, bool flag) override;
-  void on_pointer_other(Point point, int32_t value) override;
-  bool on_text(const std::u16string& text) override;
-  bool on_keydown(KeyCode key) override;
-  bool on_keyup(KeyCode key) override;
   void dispatch_timer(int32_t timer_id) override;
   void set_rect(Point position, Size size) override;
   Size get_design_size() const override;

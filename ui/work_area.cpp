@@ -1,13 +1,14 @@
 #include "ui/work_area.h"
 
 #include "platform/shell/device.h"
+#include "ui/device_class.h"
 
 namespace rirezar {
 namespace {
 
 // The height of the top bar, which the work area starts below.
 int32_t top_bar_height(int32_t screen_width) {
-  if (is_smartphone()) {
+  if (is_smartphone_class()) {
     switch (screen_width) {
       case 176: return 20;
       case 240: return 27;
@@ -21,16 +22,9 @@ int32_t top_bar_height(int32_t screen_width) {
 
 }  // namespace
 
-bool is_smartphone() {
-  std::u16string type = platform::device().platform_type;
-  for (char16_t& c : type)
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-  return type == u"smartphone";
-}
-
 bool devices_allow(std::u16string_view letters) {
   if (letters.empty()) return true;
-  return letters.find(is_smartphone() ? u'S' : u'P') != std::u16string_view::npos;
+  return letters.find(is_smartphone_class() ? u'S' : u'P') != std::u16string_view::npos;
 }
 
 platform::Size work_area_size(bool full_screen) {

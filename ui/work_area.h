@@ -6,9 +6,6 @@
 
 namespace rirezar {
 
-// A Smartphone-class device: keypad and soft keys, no touch screen.
-bool is_smartphone();
-
 // Whether a skin's device letters admit this device: "P" admits Pocket PC
 // devices, "S" Smartphone devices, no letters at all admit both.
 bool devices_allow(std::u16string_view letters);

@@ -308,9 +308,7 @@ TEST_F(ContainerRules, ReloadMakesTheAutomaticControlsAgainAndRereadsEverything)
   EXPECT_EQ(made->get_panel_container()->find_control(u"sub")->rect(), (Rect{55, 65, 65, 75}));
 
   // Without a menu bar of buttons a Smartphone screen takes the other size.
-  platform::DeviceDescription phone;
-  phone.platform_type = u"SmartPhone";
-  platform::set_device(phone);
+  as_device(u"SmartPhone");
   form.reload();
   EXPECT_EQ(form.design_size(), (Size{400, 450}));
 }

@@ -9,6 +9,7 @@
 namespace rirezar {
 namespace {
 
+using ui_test::as_device;
 using ui_test::as_string;
 using ui_test::compiled;
 using ui_test::wide;
@@ -28,12 +29,8 @@ bool valid(const std::vector<uint8_t>& bytes) {
 
 // Runs the test body as the given device and puts the default back.
 struct AsDevice {
-  explicit AsDevice(const char16_t* type) {
-    platform::DeviceDescription d;
-    d.platform_type = type;
-    platform::set_device(d);
-  }
-  ~AsDevice() { platform::set_device(platform::DeviceDescription{}); }
+  explicit AsDevice(const char16_t* type) { as_device(type); }
+  ~AsDevice() { as_device(platform::DeviceDescription{}); }
 };
 
 const std::string version = "version \"Sonalin_1.01\"\n";

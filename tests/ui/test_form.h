@@ -112,23 +112,27 @@ class TestForm : public Container, public rirezar::FormWindow {
         return 0;
       case platform::WM_ACTIVATE: form->set_active((wparam & 0xFFFF) != platform::WA_INACTIVE); break;
       case platform::WM_PAINT: form->paint_window(); return 0;
-      case platform::WM_TIMER: form->on_timer(static_cast<int32_t>(wparam)); return 0;
-      case platform::WM_MOUSEMOVE: form->on_pointer_move(point); return 0;
+      case platform::WM_TIMER: form->handle(rirezar::event::Timer{static_cast<int32_t>(wparam)}); return 0;
+      case platform::WM_MOUSEMOVE: form->handle(rirezar::event::PointerMove{point}); return 0;
       case platform::WM_LBUTTONDOWN:
       case platform::WM_LBUTTONDBLCLK:
         platform::set_capture(window);
-        form->on_pointer_down(point, message == platform::WM_LBUTTONDBLCLK);
+        form->handle(rirezar::event::PointerDown{rirezar::PointerButton::primary, point,
+                                                   message == platform::WM_LBUTTONDBLCLK});
         return 0;
       case platform::WM_LBUTTONUP:
         platform::release_capture();
-        form->on_pointer_up(point, false);
+        form->handle(rirezar::event::PointerUp{rirezar::PointerButton::primary, point, false});
         return 0;
       case platform::WM_KEYDOWN:
-        form->last_key_handled = form->on_keydown(rirezar::key_code_of(static_cast<uint32_t>(wparam)));
+        form->last_key_handled =
+            form->handle(rirezar::event::KeyDown{rirezar::key_code_of(static_cast<uint32_t>(wparam))});
         return 0;
-      case platform::WM_KEYUP: form->on_keyup(rirezar::key_code_of(static_cast<uint32_t>(wparam))); return 0;
+      case platform::WM_KEYUP:
+        form->handle(rirezar::event::KeyUp{rirezar::key_code_of(static_cast<uint32_t>(wparam))});
+        return 0;
       case platform::WM_CHAR:
-        if (wparam >= 32) form->on_text(std::u16string(1, static_cast<char16_t>(wparam)));
+        if (wparam >= 32) form->handle(rirezar::event::Text{std::u16string(1, static_cast<char16_t>(wparam))});
         return 0;
       default: break;
     }
@@ -252,7 +256,7 @@ class ControlTreeTest : public testing::Test {
  protected:
   void SetUp() override {
     os::set_process_end_handler(&abort_on_fatal_error);
-    platform::set_device(platform::DeviceDescription{});
+    as_device(platform::DeviceDescription{});
     platform::drive_tick_count(1000);
     platform::start_display(platform::DisplayKind::headless);
     platform::answer_message_boxes_at_once(std::nullopt);
@@ -268,7 +272,7 @@ class ControlTreeTest : public testing::Test {
     release_tick_count();
     reset_input_state();
     set_cursor(Cursor{});
-    set_device(DeviceDescription{});
+    ui_test::as_device(DeviceDescription{});
     events().clear();
     os::set_process_end_handler(nullptr);
   }

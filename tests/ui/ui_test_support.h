@@ -10,6 +10,7 @@
 #include "base/log.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/registry/registry_store.h"
+#include "platform/shell/device.h"
 #include "platform/text/utf.h"
 #include "tests/support/fatal_end.h"
 #include "tests/support/bmp_file.h"
@@ -17,8 +18,21 @@
 #include "tools/skinc/skin_source.h"
 #include "tools/skinc/skin_writer.h"
 #include "tools/skinc/zip_writer.h"
+#include "ui/device_class.h"
 
 namespace ui_test {
+
+// The program plays that device from now on; the framework asks the device
+// class again.
+inline void as_device(const platform::DeviceDescription& description) {
+  platform::set_device(description);
+  rirezar::forget_device_class();
+}
+inline void as_device(const char16_t* platform_type) {
+  platform::DeviceDescription d;
+  d.platform_type = platform_type;
+  as_device(d);
+}
 
 inline std::string as_string(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 inline std::vector<uint8_t> as_bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
