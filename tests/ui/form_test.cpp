@@ -1,0 +1,164 @@
+// Forms on the headless device screen: their windows, loops, placement,
+// keys and painting, driven as the user would.
+#include "tests/ui/form_test_support.h"
+#include "ui/control_subclass.h"
+#include "ui/device_class.h"
+#include "ui/menu_manager_impl_pocket.h"
+
+namespace ui_test {
+namespace {
+
+using demo::DemoDialog;
+using demo::DemoForm;
+using rirezar::Form;
+using rirezar::FormImpl;
+
+// Notes each message it sees; keeps those it is told to, answering its
+// number.
+struct Watcher : rirezar::ControlSubclass {
+  Watcher(std::vector<int>& seen, int number, bool keeps) : seen(seen), number(number), keeps(keeps) {}
+  platform::LResult process_message(uint32_t message, platform::WParam, platform::LParam, bool& pass_on) override {
+    if (message != platform::WM_USER + 9 && message != platform::WM_DESTROY) return 0;
+    seen.push_back(message == platform::WM_DESTROY ? -number : number);
+    if (keeps) pass_on = false;
+    return number;
+  }
+  std::vector<int>& seen;
+  int number;
+  bool keeps;
+};
+
+TEST_F(FormTest, AttachedObjectsSeeMessagesNewestFirstAndTheOldestThatKeepsOneAnswersIt) {
+  const platform::Window window = platform::testing_support::make_window(platform::WS_VISIBLE);
+  const platform::WindowProcedure own = platform::get_window_procedure(window);
+  std::vector<int> seen;
+  Watcher first(seen, 1, false), second(seen, 2, true), third(seen, 3, true), fourth(seen, 4, false);
+  for (Watcher* w : {&first, &second, &third, &fourth}) w->attach(window);
+  platform::testing_support::message_log().clear();
+  EXPECT_EQ(platform::send_message(window, platform::WM_USER + 9, 0, 0), 2);
+  EXPECT_EQ(seen, (std::vector<int>{4, 3, 2, 1}));
+  EXPECT_TRUE(platform::testing_support::logged(platform::WM_USER + 9).empty()) << "kept from the window";
+
+  // Nobody keeps it now: the window's own procedure gets it.
+  second.detach();
+  third.detach();
+  platform::send_message(window, platform::WM_USER + 9, 0, 0);
+  EXPECT_EQ(platform::testing_support::logged(platform::WM_USER + 9).size(), 1u);
+
+  // The window going detaches everyone after they saw it, newest first,
+  // and its own procedure is back.
+  seen.clear();
+  platform::destroy_window(window);
+  EXPECT_EQ(seen, (std::vector<int>{-4, -1}));
+  EXPECT_EQ(rirezar::ControlSubclass::attached_count(window), 0u);
+  EXPECT_FALSE(first.attached_window());
+  (void)own;
+}
+
+TEST_F(FormTest, TheDeviceClassIsAskedOnceAndDecidesTheShell) {
+  struct Case {
+    const char16_t* type;
+    int version;
+    bool smartphone, newer;
+  } const cases[] = {{u"PocketPC", 4, false, false}, {u"PocketPC", 5, false, true}, {u"SmartPhone", 4, true, true},
+                     {u"smartphone", 3, true, true}};
+  set_logging(true);
+  for (const Case& c : cases) {
+    platform::DeviceDescription d;
+    d.platform_type = c.type;
+    d.os_major_version = c.version;
+    as_device(d);
+    const size_t before = log_text().size();
+    EXPECT_EQ(rirezar::is_smartphone_class(), c.smartphone);
+    EXPECT_EQ(rirezar::has_newer_shell(), c.newer);
+    // A running program's device does not change: the first answer stays.
+    platform::set_device(platform::DeviceDescription{});
+    EXPECT_EQ(rirezar::is_smartphone_class(), c.smartphone);
+    const std::string log = log_text().substr(before);
+    EXPECT_EQ(log, "static_capability_is_smartphone=" + platform::to_utf8(c.type) + "\n");
+  }
+  set_logging(false);
+}
+
+// A form of the given size and start positions, placed on a 480 x 640
+// Pocket PC screen (work area from y = 52).
+std::string placement_skin(int x_kind, int y_kind) {
+  return "version \"Sonalin_1.01\"\nresolution 480 640\nform \"FormPlaced\" { point Size 200 100 point Position 7 9"
+         " int StartPositionX " +
+         std::to_string(x_kind) + " int StartPositionY " + std::to_string(y_kind) + " }\n";
+}
+
+TEST_F(FormTest, TheStartPositionPlacesEachAxis) {
+  struct Case {
+    int x_kind, y_kind;
+    Rect placed;
+  } const cases[] = {
+      {0, 0, {7, 9, 207, 109}},        // the skin's position
+      {1, 1, {140, 296, 340, 396}},    // centred in the work area
+      {2, 2, {140, 296, 340, 396}},    // no parent: centred in the work area
+      {3, 3, {0, 52, 480, 640}},       // filling the work area
+      {4, 4, {0, 52, 200, 152}},       // at its origin
+      {5, 5, {280, 540, 480, 640}},    // at its far edge
+      {4, 1, {0, 296, 200, 396}},      // each axis on its own
+  };
+  for (const Case& c : cases) {
+    load(write_test_skin(placement_skin(c.x_kind, c.y_kind)));
+    Form form(nullptr, &skin, u"FormPlaced", nullptr);
+    EXPECT_EQ(platform::get_window_rect(form.window()), c.placed) << c.x_kind << " " << c.y_kind;
+  }
+  // A 6 on either axis leaves the window where it is, even when the other
+  // axis asks for centring.
+  for (const auto& kinds : {std::pair{6, 1}, std::pair{1, 6}}) {
+    load(write_test_skin(placement_skin(kinds.first, kinds.second)));
+    Form form(nullptr, &skin, u"FormPlaced", nullptr);
+    const Rect before = platform::get_window_rect(form.window());
+    form.place_window();
+    EXPECT_EQ(platform::get_window_rect(form.window()), before);
+    EXPECT_EQ(before, (Rect{0, 0, 480, 640})) << "the default window";
+  }
+}
+
+TEST_F(FormTest, ADialogIsCentredOnTheFormThatOpenedIt) {
+  load_demo();
+  DemoForm main_form(skin);
+  platform::move_window(main_form.window(), 40, 100, 400, 500, true);
+  DemoDialog dialog(main_form, skin);
+  platform::move_window(dialog.window(), 0, 0, 10, 10, true);
+  dialog.place_window();
+  EXPECT_EQ(platform::get_window_rect(dialog.window()), (Rect{90, 250, 390, 450}));
+}
+
+// The status strip's click climbs to the form, which closes itself.
+class ClosingForm : public DemoForm {
+ public:
+  using DemoForm::DemoForm;
+  void on_click(Control* sender, bool* flag) override {
+    DemoForm::on_click(sender, flag);
+    close();
+    demo::note("still valid after close");
+  }
+};
+
+TEST_F(FormTest, ClosingFromInsideAHandlerEndsTheLoopAfterThatMessage) {
+  load_demo();
+  ClosingForm form(skin);
+  form.show(true);
+  Steps inside;
+  inside.then([&] {
+    platform::input_pointer_down(on_screen(form, form.status));
+    platform::input_pointer_up(on_screen(form, form.status));
+    inside.then([&] { demo::note("a later message"); });
+  });
+  form.do_modal();
+  EXPECT_EQ(take_heard(), (std::vector<std::string>{"status click", "form heard click of status",
+                                                    "still valid after close"}));
+  EXPECT_FALSE(inside.done()) << "the loop ended before the next message";
+  EXPECT_FALSE(platform::is_window_visible(form.window()));
+  EXPECT_TRUE(platform::is_window(form.window())) << "the window lives as long as the form";
+  EXPECT_FALSE(form.in_modal_loop());
+  pump();
+  EXPECT_EQ(take_heard(), (std::vector<std::string>{"a later message"}));
+}
+
+}  // namespace
+}  // namespace ui_test
