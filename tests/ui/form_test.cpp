@@ -160,5 +160,145 @@ TEST_F(FormTest, ClosingFromInsideAHandlerEndsTheLoopAfterThatMessage) {
   EXPECT_EQ(take_heard(), (std::vector<std::string>{"a later message"}));
 }
 
+// Keys as a Pocket PC delivers them through the loop: a key that makes a
+// character reaches the focused control as text first, and as a key only
+// when the text was not taken; keys typed in one batch keep each its own
+// character.
+TEST_F(FormTest, OnPocketPcTheCharacterComesBeforeTheKeyAndOnlyTheUntakenOnesGoOn) {
+  load_demo();
+  DemoForm form(skin);
+  form.show(true);
+  platform::set_foreground_window(form.window());
+  platform::set_focus(form.window());
+  struct Case {
+    bool takes_text;
+    std::vector<std::string> heard;
+  } const cases[] = {
+      {true, {"red text a", "red text b", "red key 10"}},
+      {false, {"red text a", "red key 20", "red text b", "red key 21", "red key 10"}},
+  };
+  for (const Case& c : cases) {
+    form.swatch(0, 0).takes_text = c.takes_text;
+    Steps steps;
+    steps.then([&] {
+      // One batch: nothing is handled between these.
+      platform::input_key('A', u'a');
+      platform::input_key('B', u'b');
+      platform::input_key(platform::VK_SPACE, 0);
+      steps.then([&] { form.close(); });
+    });
+    form.do_modal();
+    form.show(true);
+    EXPECT_EQ(take_heard(), c.heard) << c.takes_text;
+  }
+}
+
+TEST_F(FormTest, EscapeShowsTheCancelButtonPressedUntilItIsReleasedAndThenClicksIt) {
+  load_demo();
+  DemoForm form(skin);
+  form.show(true);
+  DemoDialog dialog(form, skin);
+  Steps steps;
+  steps.then([&] {
+    platform::set_focus(dialog.window());
+    platform::input_key_down(platform::VK_ESCAPE);
+    steps.then([&] {
+      demo::note(dialog.cancel.is_pressed() ? "shown pressed" : "not pressed");
+      platform::input_key_up(platform::VK_ESCAPE);
+    });
+  });
+  dialog.do_modal();
+  // The focused control had the key first and left it.
+  EXPECT_EQ(take_heard(), (std::vector<std::string>{"field key 8", "cancel pressed by key", "shown pressed",
+                                                    "cancel released by key", "cancel click"}));
+  EXPECT_FALSE(platform::is_window_visible(dialog.window())) << "its click closed the dialog";
+}
+
+TEST_F(FormTest, ASecondMainMenuEndsTheProgram) {
+  load_demo();
+  DemoForm form(skin);
+  const std::string message =
+      fatal_message([&] { rirezar::ControlMenuMain second(form, u"menu2", PropertySource::none); });
+  os::set_process_end_handler(&abort_on_fatal_error);
+  EXPECT_EQ(message.substr(0, message.find('\n')), "Gluck: Menu main is already exists @ Form::register_menu_main");
+}
+
+// The screen's pixel at a point of the form.
+Colour pixel_at(const Form& form, Point client) {
+  const Point s = platform::client_to_screen(form.window(), client);
+  return platform::colour_of(platform::compose_screen().pixel(s.x, s.y));
+}
+
+TEST_F(FormTest, PaintingGoesThroughTheBackBufferUnlessFlickerIsSetAndAResizeRefillsIt) {
+  load_demo();
+  for (uint32_t flicker : {0u, 1u}) {
+    platform::registry::set_value(platform::registry::Root::current_user, u"Software\\Tarn", u"Flicker",
+                                  platform::registry::Value::of_dword(flicker));
+    DemoForm form(skin);
+    form.show(true);
+    pump();
+    EXPECT_EQ(form.impl().flicker(), flicker == 1);
+    EXPECT_EQ(form.impl().has_back_buffer(), flicker == 0);
+    EXPECT_EQ(pixel_at(form, Point{20, 20}), platform::rgb(220, 40, 40)) << "red swatch";
+    // Nothing covers the band between the panels: what the form paints
+    // under its controls shows there.
+    EXPECT_EQ(pixel_at(form, Point{5, 210}), flicker ? platform::rgb(255, 0, 255) : platform::rgb(0, 255, 255));
+
+    // A resize lays the form out again, drops the buffer and the next paint
+    // fills a new one with everything.
+    platform::move_window(form.window(), 0, 52, 400, 588, true);
+    EXPECT_FALSE(form.impl().has_back_buffer());
+    pump();
+    EXPECT_EQ(form.impl().has_back_buffer(), flicker == 0);
+    EXPECT_TRUE(form.impl().dirty().empty());
+    EXPECT_EQ(pixel_at(form, Point{330 - 80 + 20, 20}), platform::rgb(40, 60, 220)) << "the blue swatch moved along";
+    EXPECT_EQ(pixel_at(form, Point{395, 20}), flicker ? platform::rgb(255, 0, 255) : platform::rgb(0, 255, 255));
+  }
+}
+
+TEST_F(FormTest, APictureThatFailsClosesEveryOpenFormAndTheTopOneSaysSo) {
+  load_demo();
+  platform::answer_message_boxes_at_once(platform::IDOK);
+  DemoForm form(skin);
+  form.show(true);
+  DemoDialog dialog(form, skin);
+  Steps outer;
+  outer.then([&] {
+    Steps inner;
+    inner.then([&] {
+      const rirezar::PictureDescription what{u"face", 2, u"/skins/default"};
+      dialog.on_picture_failed_to_load(&what);
+    });
+    dialog.do_modal();
+    demo::note("dialog closed");
+  });
+  form.do_modal();
+  demo::note("main closed");
+  EXPECT_EQ(take_heard(), (std::vector<std::string>{"dialog closed", "main closed"}));
+  const auto boxes = platform::shown_message_boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, u"Out of memory");
+  EXPECT_EQ(boxes[0].text, u"name=face\nscale=2\nbase_path=/skins/default");
+  EXPECT_EQ(boxes[0].owner, form.window());
+}
+
+TEST_F(FormTest, AChangedSkinOrLanguageIsReadAgainByEveryOpenForm) {
+  load_demo();
+  DemoForm form(skin);
+  form.show(true);
+  pump();
+  std::string source = sonalin_test::read_file(SONALIN_DEMO_SKIN_SOURCE);
+  const std::string from = "colour Colour 250 220 120";
+  source.replace(source.find(from), from.size(), "colour Colour 10 20 30");
+  // The status swatch reads its colour when made; its rectangle moves with
+  // the skin's new position.
+  const std::string at = "point Position 10 440";
+  source.replace(source.find(at), at.size(), "point Position 10 460");
+  skin.load(write_test_skin(source), Size{480, 640});
+  EXPECT_EQ(form.status.position(), (Point{10, 460}));
+  pump();
+  EXPECT_EQ(pixel_at(form, Point{15, 450}), platform::rgb(0, 255, 255)) << "painted again where it was";
+}
+
 }  // namespace
 }  // namespace ui_test
