@@ -24,13 +24,11 @@ bool g_full_screen_applied = false;
 
 void log_step(int step) { os::get_log() << seconds_since_start() << u" Form::do_modal: " << step << u"\n"; }
 
-// The character of a key-down is the character message right behind it,
-// if any; 0 when there is none or it is a control character.
+// The character a key-down made, taken out of the queue; 0 when there is
+// none or it is a control character.
 char16_t take_character_of_key(platform::Window window) {
   platform::Message next;
-  if (!platform::peek_message(next, {}, 0, 0, platform::PeekMode::keep)) return 0;
-  if (next.message != platform::WM_CHAR || next.window != window) return 0;
-  platform::peek_message(next, window, platform::WM_CHAR, platform::WM_CHAR, platform::PeekMode::remove);
+  if (!platform::peek_message(next, window, platform::WM_CHAR, platform::WM_CHAR, platform::PeekMode::remove)) return 0;
   return next.wparam >= 32 ? static_cast<char16_t>(next.wparam) : 0;
 }
 

@@ -17,6 +17,7 @@
 #include "platform/shell/message_box.h"
 #include "platform/window/activation.h"
 #include "platform/window/tick_count.h"
+#include "platform/window/timers.h"
 #include "platform/window/window_class.h"
 #include "tests/platform/window_test_support.h"
 #include "tests/ui/demo/demo_form.h"
@@ -47,7 +48,14 @@ class Steps {
     steps_.push_back(std::move(step));
     platform::post_message(window_, kRun, 0, 0);
   }
-  bool done() const { return steps_.empty(); }
+  // The step runs once the loop that waits has nothing else to do: after
+  // a menu or a message box that input opens is up.
+  void when_idle(std::function<void()> step) {
+    idle_.push_back(std::move(step));
+    platform::set_timer(window_, 1, 1);
+    platform::advance_tick_count(1);
+  }
+  bool done() const { return steps_.empty() && idle_.empty(); }
 
  private:
   static constexpr uint32_t kRun = platform::WM_APP + 7;
@@ -60,11 +68,24 @@ class Steps {
       step();
       return 0;
     }
+    if (message == platform::WM_TIMER && self) {
+      platform::kill_timer(window, 1);
+      if (self->idle_.empty()) return 0;
+      std::function<void()> step = std::move(self->idle_.front());
+      self->idle_.pop_front();
+      if (!self->idle_.empty()) {
+        platform::set_timer(window, 1, 1);
+        platform::advance_tick_count(1);
+      }
+      step();
+      return 0;
+    }
     return platform::default_window_procedure(window, message, wparam, lparam);
   }
 
   platform::Window window_;
   std::deque<std::function<void()>> steps_;
+  std::deque<std::function<void()>> idle_;
 };
 
 // The demonstration skin as skinc compiled it.

@@ -23,7 +23,15 @@ inline std::vector<std::string>& heard() {
   static std::vector<std::string> lines;
   return lines;
 }
-inline void note(const std::string& line) { heard().push_back(line); }
+// Where notes go instead, when set (a program reporting them as they come).
+inline void (*&note_sink())(const std::string&) {
+  static void (*sink)(const std::string&) = nullptr;
+  return sink;
+}
+inline void note(const std::string& line) {
+  if (note_sink()) note_sink()(line);
+  else heard().push_back(line);
+}
 
 // Fills its rectangle with its skin "Colour" (brighter while pressed) and
 // notes its input; a tap on it is a click.
@@ -118,7 +126,7 @@ class DemoForm : public rirezar::Form {
     note("form heard click of " + platform::to_utf8(sender->id()));
   }
   void on_menu_popup(rirezar::MenuItem& menu_record) override {
-    if (menu_record.command != u"More") return;
+    if (menu_record.command != u"More" && menu_record.command != u"Own") return;
     menu_record.children.emplace_back(u"Dialog", u"Open &dialog");
     rirezar::MenuItem level(u"Level", u"Level");
     level.children.emplace_back(u"Loud", u"Loud");

@@ -1,0 +1,92 @@
+// The demonstration form as a program: it guards the single instance as the
+// recorder does and, as the first start, shows the form in the device
+// screen (headless or in a desktop window, as SONALIN_DISPLAY says) and runs
+// its modal loop; what the form hears goes to the report file, one line
+// each. A later start hands its command line to the running form window
+// and ends. "demo-exit" as the command line closes the running form.
+//
+//   form_demo <report> [--screenshot FILE] [-- command words...]
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "base/application.h"
+#include "platform/display/device_screen.h"
+#include "platform/gfx/picture.h"
+#include "platform/text/utf.h"
+#include "platform/window/message_queue.h"
+#include "platform/window/window.h"
+#include "tests/ui/demo/demo_form.h"
+
+namespace {
+
+int g_report = -1;
+
+void report(const std::string& line) {
+  const std::string text = line + "\n";
+  if (::write(g_report, text.data(), text.size()) < 0) ::_exit(3);
+}
+
+class ReportingForm : public demo::DemoForm {
+ public:
+  using DemoForm::DemoForm;
+  void on_command_line(const std::u16string& text) override {
+    report("got [" + platform::to_utf8(text) + "]");
+    if (text == u"demo-exit") close();
+    DemoForm::on_command_line(text);
+  }
+};
+
+
+std::u16string join_command_line(int first, int argc, char** argv) {
+  std::string line;
+  for (int i = first; i < argc; ++i) {
+    const std::string word = argv[i];
+    if (!line.empty()) line += ' ';
+    line += word.find(' ') == std::string::npos ? word : "\"" + word + "\"";
+  }
+  return platform::from_utf8(line);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return 2;
+  g_report = ::open(argv[1], O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  std::string screenshot;
+  int words = argc;
+  for (int i = 2; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--screenshot" && i + 1 < argc) screenshot = argv[++i];
+    else if (arg == "--") {
+      words = i + 1;
+      break;
+    }
+  }
+
+  os::Application application(0);
+  if (application.show_running_instance_open_bracket(join_command_line(words, argc, argv), u"Sonalin")) {
+    report("handed over");
+    return 10;
+  }
+  platform::start_display();
+  rirezar::Properties skin;
+  skin.load(platform::from_utf8(SONALIN_DEMO_SKIN), platform::Size{480, 640});
+  ReportingForm form(skin);
+  form.show(true);
+  application.release_instance();
+
+  // Everything painted before the picture is taken.
+  platform::Message m;
+  while (platform::peek_message(m, {}, 0, 0, platform::PeekMode::remove)) platform::dispatch_message(m);
+  if (!screenshot.empty()) platform::write_png(platform::compose_screen(), screenshot);
+  const platform::Point status = platform::client_to_screen(form.window(), form.status.position());
+  report("ready " + std::to_string(status.x) + " " + std::to_string(status.y));
+
+  demo::note_sink() = &report;
+  form.do_modal();
+  report("end");
+  platform::stop_display();
+  return 0;
+}

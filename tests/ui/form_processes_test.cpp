@@ -1,0 +1,139 @@
+// The demonstration form as a program (tests/helpers/form_demo.cpp): a
+// second start hands its command line to the running form window, and
+// under Xvfb real X input from xdotool reaches the form's controls.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/test_environment.h"
+
+extern char** environ;
+
+namespace ui_test {
+namespace {
+
+using sonalin_test::read_file;
+
+pid_t spawn(const std::vector<std::string>& args, const std::string& output) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = 0;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+// The exit status of the process; -1 when it does not end within 30 s
+// (it is killed then).
+int wait_exit(pid_t pid) {
+  for (int i = 0; i < 3000; ++i) {
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+  return -1;
+}
+
+// Waits (thirty seconds at most) until a file holds a text.
+bool wait_for(const std::string& path, const std::string& text) {
+  for (int i = 0; i < 600; ++i) {
+    if (read_file(path).find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+int start_again(const std::string& folder, const std::string& name, const std::string& words) {
+  return wait_exit(spawn({SONALIN_FORM_DEMO, folder + "/" + name, "--", words}, "/dev/null"));
+}
+
+TEST(FormProcesses, ASecondStartHandsItsCommandLineToTheRunningFormWindow) {
+  const std::string folder = sonalin_test::make_temp_folder("form_demo");
+  sonalin_test::ScopedVariable display("SONALIN_DISPLAY", "headless");
+  const pid_t first = spawn({SONALIN_FORM_DEMO, folder + "/first"}, "/dev/null");
+  ASSERT_TRUE(wait_for(folder + "/first", "ready")) << read_file(folder + "/first");
+  EXPECT_EQ(start_again(folder, "second", "record"), 10);
+  EXPECT_EQ(read_file(folder + "/second"), "handed over\n");
+  EXPECT_TRUE(wait_for(folder + "/first", "got [record]\n"));
+  EXPECT_EQ(start_again(folder, "third", "demo-exit"), 10);
+  EXPECT_EQ(wait_exit(first), 0);
+  EXPECT_NE(read_file(folder + "/first").find("got [demo-exit]\nend\n"), std::string::npos)
+      << read_file(folder + "/first");
+}
+
+class FormUnderXvfb : public testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"Xvfb", "xdotool"})
+      if (!sonalin_test::have_tool(tool)) GTEST_SKIP() << tool << " is not installed (scripts/install-deps installs it)";
+    folder_ = sonalin_test::make_temp_folder("form_xvfb");
+    xvfb_ = spawn({"Xvfb", "-displayfd", "1", "-screen", "0", "800x1000x24", "-nolisten", "tcp"}, folder_ + "/xvfb.txt");
+    if (!wait_for(folder_ + "/xvfb.txt", "\n")) GTEST_SKIP() << "Xvfb did not start";
+    const std::string number = read_file(folder_ + "/xvfb.txt");
+    display_ = ":" + number.substr(0, number.find('\n'));
+  }
+  void TearDown() override {
+    if (demo_ > 0) {
+      ::kill(demo_, SIGTERM);
+      ::waitpid(demo_, nullptr, 0);
+    }
+    if (xvfb_ > 0) {
+      ::kill(xvfb_, SIGTERM);
+      ::waitpid(xvfb_, nullptr, 0);
+    }
+  }
+  std::string x(const std::string& command) {
+    std::string output;
+    sonalin_test::run_command("DISPLAY=" + display_ + " " + command, &output);
+    return output;
+  }
+
+  std::string folder_, display_;
+  pid_t xvfb_ = 0, demo_ = 0;
+};
+
+TEST_F(FormUnderXvfb, RealPointerAndKeysReachTheControls) {
+  const std::string report = folder_ + "/demo";
+  {
+    sonalin_test::ScopedVariable display("DISPLAY", display_.c_str());
+    sonalin_test::ScopedVariable choice("SONALIN_DISPLAY", nullptr);
+    sonalin_test::ScopedVariable renderer("SDL_RENDER_DRIVER", "software");
+    demo_ = spawn({SONALIN_FORM_DEMO, report}, "/dev/null");
+  }
+  ASSERT_TRUE(wait_for(report, "ready")) << read_file(report);
+  int status_x = 0, status_y = 0;
+  ASSERT_EQ(std::sscanf(read_file(report).c_str(), "ready %d %d", &status_x, &status_y), 2);
+  const std::string found = x("xdotool search --sync --name '^Sonalin$'");
+  ASSERT_FALSE(found.empty());
+  const std::string id = found.substr(0, found.find('\n'));
+  x("xdotool windowfocus --sync " + id);
+  x("xdotool mousemove --window " + id + " " + std::to_string(status_x + 20) + " " + std::to_string(status_y + 20) +
+    " click 1");
+  EXPECT_TRUE(wait_for(report, "status click\nform heard click of status\n")) << read_file(report);
+  // The tap gave the strip the focus: a typed letter reaches it as text,
+  // then, untaken, as its key.
+  x("xdotool key a");
+  EXPECT_TRUE(wait_for(report, "status text a\nstatus key 20\n")) << read_file(report);
+  EXPECT_EQ(start_again(folder_, "closer", "demo-exit"), 10);
+  EXPECT_EQ(wait_exit(demo_), 0);
+  demo_ = 0;
+}
+
+}  // namespace
+}  // namespace ui_test
