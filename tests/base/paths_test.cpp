@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unicode/locid.h>
 
 #include <map>
 #include <optional>
@@ -72,6 +73,21 @@ TEST(ExpandPath, CompanionsStripOneSeparatorAndLowerCase) {
   EXPECT_EQ(expand_path_no_separator(u"/A/B/"), u"/A/B");
   EXPECT_EQ(expand_path_no_separator(u"/A/B\\\\"), u"/A/B/");
   EXPECT_EQ(expand_path_lower(u"/Notes/\u00C9T\u00C9\\"), u"/notes/\u00E9t\u00E9");
+}
+
+// Paths compare alike for every user: under Turkish or Azeri rules a
+// capital I lower-cases to a dotless i, and "MAIN.SKIN" would not be
+// "main.skin".
+TEST(ExpandPath, LowerCaseIsTheSameInEveryLanguage) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Locale before = icu::Locale::getDefault();
+  for (const char* language : {"tr_TR", "az_AZ", "lt_LT", "en_US"}) {
+    icu::Locale::setDefault(icu::Locale(language), status);
+    EXPECT_EQ(expand_path_lower(u"/SKINS/MAIN.SKIN"), u"/skins/main.skin") << language;
+    EXPECT_TRUE(path_lies_in(u"/Notes/INCOMING/a.wav", u"/notes/incoming")) << language;
+  }
+  icu::Locale::setDefault(before, status);
+  EXPECT_TRUE(U_SUCCESS(status));
 }
 
 TEST(ExpandPath, FolderWithoutValueIsEmpty) {
