@@ -20,49 +20,77 @@ uint16_t u16_at(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] <<
 
 }  // namespace
 
-ZipFile::ZipFile(const std::u16string& path) : file_(path, os::File::read_mode) {}
+ZipFile::ZipFile(const std::u16string& path) : file_(path, os::File::read_mode) {
+  archive_size_ = file_.size();
+  walk();
+}
+
+void ZipFile::walk() {
+  uint64_t header = 0;
+  uint8_t fields[local_header_size];
+  for (;;) {
+    if (!file_.seek(static_cast<uint32_t>(header)) || file_.read(fields, local_header_size) != local_header_size ||
+        u32_at(fields) != local_header_signature)
+      return;
+    const uint32_t compressed = u32_at(fields + 18);
+    const uint32_t size = u32_at(fields + 22);
+    const uint16_t name_length = u16_at(fields + 26);
+    const uint16_t extra_length = u16_at(fields + 28);
+    std::string narrow(name_length, '\0');
+    // A member whose data would run past what a 32-bit offset can name cannot
+    // be followed by another: the walk ends there too, and so it does at a
+    // member without a name, which a walk could not tell from its end.
+    const uint64_t data = header + local_header_size + name_length + extra_length;
+    if (compressed != size || name_length == 0 || file_.read(narrow.data(), name_length) != name_length ||
+        data + size > UINT32_MAX)
+      return;
+    Member member;
+    os::to_wide(narrow, member.name);
+    member.data_offset = static_cast<uint32_t>(data);
+    member.size = size;
+    by_path_.try_emplace(os::expand_path_lower(member.name), members_.size());
+    members_.push_back(std::move(member));
+    header = data + size;
+  }
+}
 
 void ZipFile::end_walk() {
+  next_ = members_.size();
+  clear_current();
+}
+
+void ZipFile::clear_current() {
   position_ = 0;
   data_offset_ = 0;
   member_size_ = 0;
 }
 
-std::u16string ZipFile::next_member() {
-  uint8_t header[local_header_size];
-  if (!file_.seek(next_header_) || file_.read(header, local_header_size) != local_header_size ||
-      u32_at(header) != local_header_signature) {
-    end_walk();
-    return {};
-  }
-  const uint32_t compressed = u32_at(header + 18);
-  const uint32_t size = u32_at(header + 22);
-  const uint16_t name_length = u16_at(header + 26);
-  const uint16_t extra_length = u16_at(header + 28);
-  std::string narrow(name_length, '\0');
-  // A member whose data would run past what a 32-bit offset can name cannot
-  // be followed by another: the walk ends there too.
-  const uint64_t data = uint64_t{next_header_} + local_header_size + name_length + extra_length;
-  if (compressed != size || file_.read(narrow.data(), name_length) != name_length || data + size > UINT32_MAX) {
-    end_walk();
-    return {};
-  }
-  std::u16string name;
-  os::to_wide(narrow, name);
-  data_offset_ = static_cast<uint32_t>(data);
-  member_size_ = size;
+void ZipFile::make_current(size_t index) {
+  const Member& member = members_[index];
+  next_ = index + 1;
+  data_offset_ = member.data_offset;
+  member_size_ = member.size;
   position_ = 0;
-  next_header_ = static_cast<uint32_t>(data + size);
   file_.seek(data_offset_);
-  return name;
+}
+
+std::u16string ZipFile::next_member() {
+  if (next_ >= members_.size()) {
+    end_walk();
+    return {};
+  }
+  make_current(next_);
+  return members_[next_ - 1].name;
 }
 
 bool ZipFile::find_member(const std::u16string& name) {
-  const std::u16string wanted = os::expand_path_lower(name);
-  next_header_ = 0;
-  for (std::u16string member = next_member(); !member.empty(); member = next_member())
-    if (os::expand_path_lower(member) == wanted) return true;
-  return false;
+  const auto found = by_path_.find(os::expand_path_lower(name));
+  if (found == by_path_.end()) {
+    end_walk();
+    return false;
+  }
+  make_current(found->second);
+  return true;
 }
 
 uint32_t ZipFile::left() const { return position_ < member_size_ ? member_size_ - position_ : 0; }
@@ -85,10 +113,9 @@ bool ZipFile::do_seek(uint32_t position) {
   return file_.seek(data_offset_ + position);
 }
 
-uint32_t ZipFile::member_bytes_present() {
-  const uint32_t archive = file_.size();
-  if (archive <= data_offset_) return 0;
-  return std::min(member_size_, archive - data_offset_);
+uint32_t ZipFile::member_bytes_present() const {
+  if (archive_size_ <= data_offset_) return 0;
+  return std::min(member_size_, archive_size_ - data_offset_);
 }
 
 }  // namespace liba

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "base/file.h"
 #include "base/nocopy.h"
@@ -15,18 +18,22 @@ namespace liba {
 // uncompressed sizes differ, at anything that is not a local header, and at a
 // short read. The reader operations work on the current member; nothing can
 // be written.
+//
+// The archive is walked once, when it is opened, and its members kept in a
+// table: a skin's pictures look up several names each, and walking the
+// archive again for every one would cost the square of its size.
 class ZipFile : public ResourceReaderWriterBase, Nocopy {
  public:
-  // Opens the archive (path macros allowed); the first member is found with
-  // next_member.
+  // Opens the archive (path macros allowed) and walks it; the first member
+  // is found with next_member.
   explicit ZipFile(const std::u16string& path);
 
   // Makes the next member current and answers its name; empty when the walk
   // has ended, after which there is no current member.
   std::u16string next_member();
-  // Restarts the walk and steps until a member of that name is current.
-  // Names compare as paths: path macros expanded, one trailing separator
-  // dropped, case ignored.
+  // Makes the first member of that name current, as a walk from the start
+  // would find it; the walk goes on after it. Names compare as paths: path
+  // macros expanded, one trailing separator dropped, case ignored.
   bool find_member(const std::u16string& name);
 
   uint32_t read(void* destination, uint32_t n) override;
@@ -38,7 +45,9 @@ class ZipFile : public ResourceReaderWriterBase, Nocopy {
   bool is_open() const { return file_.is_open(); }
   // Bytes of the current member that the archive file really holds, which
   // for a cut-off archive is less than its size.
-  uint32_t member_bytes_present();
+  uint32_t member_bytes_present() const;
+  // The members the walk reached.
+  size_t member_count() const { return members_.size(); }
 
  protected:
   uint32_t do_size() override { return member_size_; }
@@ -46,11 +55,23 @@ class ZipFile : public ResourceReaderWriterBase, Nocopy {
   uint32_t do_tell() override { return position_; }
 
  private:
+  struct Member {
+    std::u16string name;
+    uint32_t data_offset = 0;
+    uint32_t size = 0;
+  };
+
+  void walk();
+  void make_current(size_t index);
   void end_walk();
+  void clear_current();
   uint32_t left() const;
 
   os::File file_;
-  uint32_t next_header_ = 0;
+  uint32_t archive_size_ = 0;
+  std::vector<Member> members_;
+  std::unordered_map<std::u16string, size_t> by_path_;  // the path-compared name: the first member of it
+  size_t next_ = 0;
   uint32_t position_ = 0;
   uint32_t data_offset_ = 0;
   uint32_t member_size_ = 0;

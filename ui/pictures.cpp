@@ -35,13 +35,13 @@ void picture_gone() {
 SkinPicture::SkinPicture() { picture_made(); }
 
 SkinPicture::SkinPicture(const std::u16string& skin_file, const std::u16string& name, bool stretch_middle,
-                         int32_t scale)
+                         int32_t scale, liba::ZipFile* archive)
     : stretch(stretch_middle) {
   picture_made();
   auto [it, added] = g_cache->try_emplace(Key{scale, skin_file, name});
   if (added) {
     it->second = std::make_unique<Entry>();
-    it->second->bitmap = load_skin_bitmap(skin_file, name, scale);
+    it->second->bitmap = load_skin_bitmap(skin_file, name, scale, archive);
   }
   entry_ = it->second.get();
   ++entry_->uses;

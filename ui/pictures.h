@@ -22,7 +22,10 @@ class SkinPicture {
  public:
   SkinPicture();
   // A picture of the whole bitmap: P1 = P2 = (0, 0), P3 = P4 = its size.
-  SkinPicture(const std::u16string& skin_file, const std::u16string& name, bool stretch, int32_t scale);
+  // A skin loading many pictures hands in its archive, opened once for all
+  // of them; without one the picture opens the skin file itself.
+  SkinPicture(const std::u16string& skin_file, const std::u16string& name, bool stretch, int32_t scale,
+              liba::ZipFile* archive = nullptr);
   SkinPicture(const SkinPicture& other);
   SkinPicture& operator=(const SkinPicture& other);
   ~SkinPicture();

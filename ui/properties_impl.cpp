@@ -1,5 +1,7 @@
 #include "ui/properties_impl.h"
 
+#include <set>
+
 #include "base/fatal_error.h"
 #include "base/log.h"
 #include "ui/skin_file.h"
@@ -34,35 +36,47 @@ PropertiesImpl::PropertiesImpl(const std::u16string& file_name, Size screen_size
     : work_area_(work_area_size), screen_(screen_size), file_name_(file_name) {
   log_node_sizes();
   if (work_area_.width == 0 && work_area_.height == 0) work_area_ = rirezar::work_area_size(false);
-  read_skin();
+  // One walk of the archive serves the skin and every picture in it.
+  liba::ZipFile archive(file_name_);
+  read_skin(archive);
   skin_ = fmt::SkinBytes(data_);
   valid_ = fmt::header_valid(skin_) && fmt::structure_valid(skin_);
   if (!valid_) return;
   forms_ = *fmt::walk_tree(skin_, skin_.u32(fmt::form_root_offset), fmt::form_autos);
   resolution_rule(nullptr, screen_, scale_);
-  load_pictures_and_fonts(fmt::read_names_block(skin_));
+  const fmt::NamesBlock names = fmt::read_names_block(skin_);
+  valid_ = load_pictures(names.pictures, archive) && load_fonts(names.fonts);
 }
 
 PropertiesImpl::~PropertiesImpl() = default;
 
-void PropertiesImpl::read_skin() {
-  SkinFileBytes file = read_skin_file(file_name_);
+void PropertiesImpl::read_skin(liba::ZipFile& archive) {
+  SkinFileBytes file = read_skin_file(archive, file_name_);
   data_ = std::move(file.bytes);
   if (!file.complete)
     os::get_log() << u"Error: skin [" << file_name_ << (file.from_archive ? u"] failed to load from archive\n"
                                                                           : u"] failed to load\n");
 }
 
-void PropertiesImpl::load_pictures_and_fonts(const fmt::NamesBlock& names) {
-  for (const std::u16string& name : names.pictures) {
-    pictures_.emplace_back(file_name_, name, false, scale_);
+bool PropertiesImpl::load_pictures(const std::vector<std::u16string>& names, liba::ZipFile& archive) {
+  for (const std::u16string& name : names) {
+    pictures_.emplace_back(file_name_, name, false, scale_, &archive);
     if (!pictures_.back().has_image()) {
       os::get_log() << u"PropertiesImpl::PropertiesImpl picture failed to load {" << name << u"}\n";
-      valid_ = false;
-      return;
+      return false;
     }
   }
-  for (const std::u16string& text : names.fonts) fonts_.emplace_back(parse_font_description(text, scale_));
+  return true;
+}
+
+bool PropertiesImpl::load_fonts(const std::vector<std::u16string>& descriptions) {
+  std::vector<FontDescription> parsed;
+  for (const std::u16string& text : descriptions) parsed.push_back(parse_font_description(text, scale_));
+  // Each distinct description becomes a system font, which costs a face
+  // file: a skin asking for more than any skin needs is refused first.
+  if (std::set<FontDescription>(parsed.begin(), parsed.end()).size() > fmt::max_distinct_fonts) return false;
+  for (const FontDescription& description : parsed) fonts_.emplace_back(description);
+  return true;
 }
 
 bool PropertiesImpl::check_version(const std::u16string& version, Size screen_size) const {

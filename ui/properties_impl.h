@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/string_translator.h"
+#include "base/zip_file.h"
 #include "ui/canvas.h"
 #include "ui/font.h"
 #include "ui/pictures.h"
@@ -64,8 +65,9 @@ class PropertiesImpl : public liba::StringTranslator {
   const std::vector<FontHandle>& fonts() const { return fonts_; }
 
  private:
-  void read_skin();
-  void load_pictures_and_fonts(const skin_format::NamesBlock& names);
+  void read_skin(liba::ZipFile& archive);
+  bool load_pictures(const std::vector<std::u16string>& names, liba::ZipFile& archive);
+  bool load_fonts(const std::vector<std::u16string>& descriptions);
   bool resolution_rule(const std::u16string* version, Size screen, int32_t& scale) const;
   bool search_form(const std::u16string& form, uint32_t& found);
   uint32_t search_tree(uint32_t root, const std::u16string& name) const;

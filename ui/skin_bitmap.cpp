@@ -1,8 +1,9 @@
 #include "ui/skin_bitmap.h"
 
+#include <optional>
+
 #include "base/fatal_error.h"
 #include "base/log.h"
-#include "base/zip_file.h"
 #include "platform/gfx/device_context.h"
 #include "platform/gfx/raster.h"
 #include "ui/zipped_image.h"
@@ -11,8 +12,8 @@ namespace rirezar {
 namespace {
 
 // Image and mask under one name, from the archive or beside it.
-void load_image_and_mask(const std::u16string& skin_file, const std::u16string& name, SkinBitmap& out) {
-  liba::ZipFile archive(skin_file);
+void load_image_and_mask(liba::ZipFile& archive, const std::u16string& skin_file, const std::u16string& name,
+                         SkinBitmap& out) {
   const std::u16string folder = skin_folder(skin_file);
   load_zipped_image(name, folder, archive, 0, out.image);
   // The screen's pixels carry no alpha: a PNG's own would leak into the
@@ -52,15 +53,18 @@ std::u16string skin_folder(const std::u16string& skin_file) {
   return separator == std::u16string::npos ? u"." : skin_file.substr(0, separator);
 }
 
-SkinBitmap load_skin_bitmap(const std::u16string& skin_file, const std::u16string& name, int32_t scale) {
+SkinBitmap load_skin_bitmap(const std::u16string& skin_file, const std::u16string& name, int32_t scale,
+                            liba::ZipFile* archive) {
+  std::optional<liba::ZipFile> own;
+  if (!archive) archive = &own.emplace(skin_file);
   SkinBitmap out;
   out.scale = scale;
   out.name = name;
   if (scale != 1) {
-    load_image_and_mask(skin_file, name + u"_x" + decimal(scale), out);
+    load_image_and_mask(*archive, skin_file, name + u"_x" + decimal(scale), out);
     if (out.has_image()) return out;
   }
-  load_image_and_mask(skin_file, name, out);
+  load_image_and_mask(*archive, skin_file, name, out);
   if (!out.has_image() || scale == 1) return out;
   liba::TextOStream<char16_t>& log = os::get_log();
   log << u"bmp: Width=" << out.width << u" Height=" << out.height << u" bmBitsPixel="

@@ -1,15 +1,11 @@
 #include "ui/skin_format.h"
 
-#include <unordered_map>
+#include <algorithm>
+#include <functional>
 #include <unordered_set>
+#include <utility>
 
 namespace rirezar::skin_format {
-
-bool SkinBytes::text_ok(uint32_t offset) const {
-  for (uint64_t at = offset; at + 2 <= bytes_.size(); at += 2)
-    if (u16(static_cast<uint32_t>(at)) == 0) return true;
-  return false;
-}
 
 std::u16string SkinBytes::text(uint32_t offset) const {
   std::u16string out;
@@ -62,20 +58,59 @@ bool header_valid(const SkinBytes& skin) {
 std::optional<std::vector<uint32_t>> walk_tree(const SkinBytes& skin, uint32_t root, uint32_t node_bytes) {
   std::vector<uint32_t> order;
   std::unordered_set<uint32_t> seen;
-  std::vector<uint32_t> pending;
-  if (root != 0) pending.push_back(root);
+  std::vector<std::pair<uint32_t, uint32_t>> pending;  // a node and its depth
+  if (root != 0) pending.emplace_back(root, 1);
   while (!pending.empty()) {
-    const uint32_t node = pending.back();
+    const auto [node, depth] = pending.back();
     pending.pop_back();
-    if (!skin.contains(node, node_bytes) || !seen.insert(node).second) return std::nullopt;
+    if (depth > max_tree_depth || !skin.contains(node, node_bytes) || !seen.insert(node).second) return std::nullopt;
     order.push_back(node);
-    if (const uint32_t right = skin.u32(node + node_right)) pending.push_back(right);
-    if (const uint32_t left = skin.u32(node + node_left)) pending.push_back(left);
+    if (const uint32_t right = skin.u32(node + node_right)) pending.emplace_back(right, depth + 1);
+    if (const uint32_t left = skin.u32(node + node_left)) pending.emplace_back(left, depth + 1);
   }
   return order;
 }
 
 namespace {
+
+// The length of the text at the offset, when a NUL ends it within
+// max_text_units.
+std::optional<uint32_t> bounded_length(const SkinBytes& skin, uint32_t offset) {
+  for (uint32_t units = 0; units <= max_text_units; ++units) {
+    const uint64_t at = uint64_t{offset} + 2 * units;
+    if (at + 2 > skin.size()) return std::nullopt;
+    if (skin.u16(static_cast<uint32_t>(at)) == 0) return units;
+  }
+  return std::nullopt;
+}
+
+// Whether every text at the offsets ends in time. Thousands of entries may
+// point into one long stretch without a NUL, so the texts are not scanned
+// one by one: the offsets are taken from the highest down, and the bytes
+// from one offset up to the last one looked at are read once, remembering
+// the nearest NUL of each alignment (an offset may be odd).
+bool texts_end_in_time(const SkinBytes& skin, std::vector<uint32_t> offsets) {
+  std::sort(offsets.begin(), offsets.end(), std::greater<>());
+  offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
+  constexpr uint64_t none = UINT64_MAX;
+  constexpr uint64_t reach = 2 * uint64_t{max_text_units} + 1;  // past the last place a NUL may be
+  uint64_t nul[2] = {none, none};
+  uint64_t looked_from = skin.size();  // every position from here on has been looked at
+  for (const uint32_t offset : offsets) {
+    const uint64_t limit = std::min<uint64_t>(skin.size(), offset + reach);
+    if (looked_from > limit) {
+      // What lies beyond is too far for this text and every one below it.
+      nul[0] = nul[1] = none;
+      looked_from = limit;
+    }
+    for (uint64_t at = looked_from; at-- > offset;)
+      if (at + 2 <= skin.size() && skin.u16(static_cast<uint32_t>(at)) == 0) nul[at & 1] = at;
+    looked_from = std::min<uint64_t>(looked_from, offset);
+    const uint64_t end = nul[offset & 1];
+    if (end == none || (end - offset) / 2 > max_text_units) return false;
+  }
+  return true;
+}
 
 class StructureCheck {
  public:
@@ -85,9 +120,9 @@ class StructureCheck {
         fonts_(skin.u32(font_count_offset)) {}
 
   bool run() {
-    if (!names_block_valid()) return false;
+    if (skin_.size() > max_skin_bytes || !names_block_valid()) return false;
     const auto forms = tree(skin_.u32(form_root_offset), form_autos);
-    if (!forms) return false;
+    if (!forms || forms->size() > max_forms) return false;
     for (uint32_t form : *forms) {
       if (!node_valid(form) || !autos_valid(form)) return false;
       const auto controls = tree(skin_.u32(form + form_control_root), node_size);
@@ -99,7 +134,7 @@ class StructureCheck {
     if (!kinds) return false;
     for (uint32_t kind : *kinds)
       if (!node_valid(kind)) return false;
-    return true;
+    return texts_end_in_time(skin_, std::move(texts_));
   }
 
  private:
@@ -112,38 +147,34 @@ class StructureCheck {
     return nodes;
   }
 
-  // Many entries name the same few texts: each is scanned once.
-  bool text_ok(uint32_t offset) {
-    auto [it, added] = texts_.try_emplace(offset, false);
-    if (added) it->second = skin_.text_ok(offset);
-    return it->second;
-  }
+  // Texts are checked all at once at the end (texts_end_in_time).
+  void text_at(uint32_t offset) { texts_.push_back(offset); }
 
   bool names_block_valid() {
-    const uint64_t texts = uint64_t{pictures_} + fonts_;
-    if (texts == 0) return true;
-    if (texts > skin_.size() / 2) return false;
-    uint32_t at = skin_.u32(names_offset);
-    for (uint64_t i = 0; i < texts; ++i) {
-      if (!skin_.text_ok(at)) return false;
-      at += 2 * static_cast<uint32_t>(skin_.text(at).size() + 1);
+    if (pictures_ > max_list_entries || fonts_ > max_list_entries) return false;
+    uint64_t at = skin_.u32(names_offset);
+    for (uint32_t i = 0; i < pictures_ + fonts_; ++i) {
+      const std::optional<uint32_t> length =
+          at < skin_.size() ? bounded_length(skin_, static_cast<uint32_t>(at)) : std::nullopt;
+      if (!length) return false;
+      at += 2 * (uint64_t{*length} + 1);
     }
     return true;
   }
 
   bool autos_valid(uint32_t form) {
     const uint32_t count = skin_.u32(form + form_auto_count);
-    if (count > skin_.size() / auto_control_size || !skin_.contains(form + form_autos, count * auto_control_size))
-      return false;
+    if (count > max_auto_controls || !skin_.contains(form + form_autos, count * auto_control_size)) return false;
     for (uint32_t i = 0; i < count; ++i) {
       const uint32_t entry = form + form_autos + i * auto_control_size;
-      if (!text_ok(skin_.u16(entry)) || !text_ok(skin_.u16(entry + 2))) return false;
+      text_at(skin_.u16(entry));
+      text_at(skin_.u16(entry + 2));
     }
     return true;
   }
 
   bool node_valid(uint32_t node) {
-    if (!text_ok(skin_.u32(node + node_name))) return false;
+    text_at(skin_.u32(node + node_name));
     for (Table t : all_tables) {
       const uint32_t begin = skin_.u32(node + table_begin(t)), end = skin_.u32(node + table_end(t));
       if (begin == end) continue;
@@ -156,9 +187,9 @@ class StructureCheck {
   }
 
   bool entry_valid(Table t, uint32_t entry) {
-    if (!text_ok(skin_.u16(entry))) return false;
+    text_at(skin_.u16(entry));
     switch (t) {
-      case Table::string: return text_ok(skin_.u16(entry + string_value));
+      case Table::string: text_at(skin_.u16(entry + string_value)); return true;
       case Table::picture: return skin_.u8(entry + picture_index) < pictures_;
       case Table::font: {
         const int32_t font = skin_.i32(entry + integer_value);
@@ -172,7 +203,7 @@ class StructureCheck {
   const uint32_t pictures_;
   const uint32_t fonts_;
   std::unordered_set<uint32_t> seen_;
-  std::unordered_map<uint32_t, bool> texts_;
+  std::vector<uint32_t> texts_;
 };
 
 }  // namespace

@@ -62,6 +62,18 @@ inline constexpr uint32_t picture_corners = 2;
 inline constexpr uint32_t picture_index = 18;
 inline constexpr uint32_t picture_stretch = 19;
 
+// What one skin may hold. Real skins stay far below every bound; they are
+// there so that no skin, however it was made, makes a load or a lookup cost
+// more than a skin many times the size of ours: beyond them a skin is
+// refused as invalid.
+inline constexpr uint32_t max_skin_bytes = 16u << 20;
+inline constexpr uint32_t max_text_units = 1024;     // any text, its NUL not counted
+inline constexpr uint32_t max_tree_depth = 1024;     // names one control or kind lookup compares
+inline constexpr uint32_t max_forms = 256;           // each one a line of every form search's text
+inline constexpr uint32_t max_list_entries = 1024;   // pictures, and fonts, of the names block
+inline constexpr uint32_t max_auto_controls = 256;   // of one form
+inline constexpr uint32_t max_distinct_fonts = 64;   // system fonts a skin makes (each costs its face file)
+
 // Reads a binary skin. Every read is bounds-checked and answers 0 (or the
 // empty text) outside the bytes, so that even an unchecked skin is never
 // read out of bounds; the structure check below refuses skins whose offsets
@@ -81,8 +93,6 @@ class SkinBytes {
   int32_t i32(uint32_t offset) const { return static_cast<int32_t>(u32(offset)); }
   bool contains(uint32_t offset, uint32_t length) const { return uint64_t{offset} + length <= bytes_.size(); }
 
-  // True when a NUL code unit ends the text within the bytes.
-  bool text_ok(uint32_t offset) const;
   std::u16string text(uint32_t offset) const;
   // The stored text against the key, code units as unsigned numbers, a
   // proper prefix first: negative, 0 or positive.
@@ -100,13 +110,15 @@ bool header_valid(const SkinBytes& skin);
 
 // Offsets of the nodes of a tree in walk order: each node before its left
 // subtree, the left subtree before the right. Nothing when a node lies
-// outside the bytes or a node is reached twice.
+// outside the bytes, a node is reached twice or lies deeper than
+// max_tree_depth.
 std::optional<std::vector<uint32_t>> walk_tree(const SkinBytes& skin, uint32_t root, uint32_t node_bytes);
 
 // Everything beyond the header: every node, name, table, text, picture
 // index and font value lies within the skin and within the picture and
 // font lists, and the names block holds the pictures and fonts the header
-// counts. Each node is reached once.
+// counts. Each node is reached once, and the skin keeps within the bounds
+// above.
 bool structure_valid(const SkinBytes& skin);
 
 // The names block: picture names, then font descriptions. Call only on a

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,28 @@ TEST(ZipFile, FindsMembersAsPathsWhateverTheirCase) {
   EXPECT_TRUE(zip.find_member(u"Skins/Button.GIF/"));
   EXPECT_FALSE(zip.find_member(u"button.gif"));
   EXPECT_EQ(zip.size(), 0u);  // no member is current after a failed search
+}
+
+// The archive is walked once, when it is opened: lookups go to the table
+// of that walk, and find the first of two members of one name, as a walk
+// from the start does.
+TEST(ZipFile, LooksMembersUpInTheTableOfItsOneWalk) {
+  const std::u16string path =
+      write("a.zip", archive_of({{"a.bin", "first"}, {"b.bin", "bee"}, {"A.BIN", "second"}, {"c.bmp", "BM"}}));
+  ZipFile zip(path);
+  // Headers that change after the walk are not read again.
+  std::fstream file(platform::to_utf8(path), std::ios::in | std::ios::out | std::ios::binary);
+  file.write("XXXX", 4);
+  file.close();
+  char buf[8] = {};
+  ASSERT_TRUE(zip.find_member(u"c.bmp"));
+  EXPECT_EQ(zip.read(buf, 8), 2u);
+  EXPECT_EQ(std::string(buf, 2), "BM");
+  ASSERT_TRUE(zip.find_member(u"a.bin"));
+  EXPECT_EQ(zip.read(buf, 8), 5u);
+  EXPECT_EQ(std::string(buf, 5), "first");
+  EXPECT_EQ(zip.next_member(), u"b.bin");  // the walk goes on after what was found
+  EXPECT_EQ(zip.next_member(), u"A.BIN");
 }
 
 // Archives made by the zip tool: stored members are read, deflated ones end

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "platform/shell/device.h"
+#include "tests/support/crafted_skin.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/skin_format.h"
 
@@ -323,6 +327,87 @@ TEST(Properties, FiveHundredControlsAreAllFound) {
   ASSERT_TRUE(skin.check_version(u"Sonalin_1.01", Size{0, 0}));
   for (int i = 499; i >= 0; i -= 7)
     EXPECT_EQ(skin.get_int(u"FormMain", u"Control" + wide(std::to_string(i)), u"Index", -1), i);
+}
+
+std::string repeated(int count, const std::function<std::string(int)>& line) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += line(i);
+  return out;
+}
+
+// Bounds on what a skin holds keep every load and lookup cheap whatever the
+// skin's bytes say; skins just within them are whole skins.
+TEST(SkinBounds, SkinsBeyondTheBoundsAreInvalid) {
+  const auto text = [](int length) { return version + "form F { text T \"" + std::string(length, 'x') + "\" }"; };
+  const auto forms = [](int n) { return version + repeated(n, [](int i) { return "form F" + std::to_string(i) + " { }\n"; }); };
+  const auto autos = [](int n) {
+    return version + "form F {\n" + repeated(n, [](int i) { return " auto A" + std::to_string(i) + " Auto.Frame\n"; }) + "}";
+  };
+  const auto pictures = [](int n) { return version + repeated(n, [](int i) { return "picture p" + std::to_string(i) + "\n"; }); };
+  struct Case {
+    const char* what;
+    std::string source;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"a text of 1024 characters", text(1024), true},
+      {"a text of 1025 characters", text(1025), false},
+      {"a form name of 1025 characters", version + "form " + std::string(1025, 'F') + " { }", false},
+      {"256 forms", forms(256), true},
+      {"257 forms", forms(257), false},
+      {"256 auto controls", autos(256), true},
+      {"257 auto controls", autos(257), false},
+      {"1024 pictures", pictures(1024), true},
+      {"1025 pictures", pictures(1025), false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(fmt::structure_valid(fmt::SkinBytes(compiled(c.source))), c.valid) << c.what;
+  // Thousands of entries into one stretch of text that ends only at the end
+  // of the skin, far beyond any text's bound.
+  EXPECT_FALSE(fmt::structure_valid(fmt::SkinBytes(sonalin_test::crafted_skin(256 << 10, 40000))));
+}
+
+// A control tree as a chain, each node the right child of the one before:
+// a lookup compares every name above the one it finds.
+std::vector<uint8_t> control_chain(int controls) {
+  std::vector<uint8_t> bytes = compiled(
+      version + "form F {\n" +
+      repeated(controls, [](int i) { return " control C" + std::to_string(10000 + i) + " { int I " + std::to_string(i) + " }\n"; }) +
+      "}");
+  const fmt::SkinBytes skin(bytes);
+  const uint32_t form = skin.u32(fmt::form_root_offset);
+  std::vector<uint32_t> nodes = *fmt::walk_tree(skin, skin.u32(form + fmt::form_control_root), fmt::node_size);
+  std::sort(nodes.begin(), nodes.end(), [&](uint32_t a, uint32_t b) {
+    return skin.text(skin.u32(a + fmt::node_name)) < skin.text(skin.u32(b + fmt::node_name));
+  });
+  auto put32 = [&](uint32_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  put32(form + fmt::form_control_root, nodes[0]);
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    put32(nodes[i] + fmt::node_left, 0);
+    put32(nodes[i] + fmt::node_right, i + 1 < nodes.size() ? nodes[i + 1] : 0);
+  }
+  return bytes;
+}
+
+TEST(SkinBounds, ATreeNoDeeperThanTheBoundIsSearchedToItsEnd) {
+  EXPECT_FALSE(fmt::structure_valid(fmt::SkinBytes(control_chain(1025))));
+  Properties skin;
+  skin.load(wide(write_skin(control_chain(1024))), Size{480, 640}, Size{480, 588});
+  ASSERT_TRUE(skin.check_version(u"Sonalin_1.01", Size{0, 0}));
+  EXPECT_EQ(skin.get_int(u"F", u"C11023", u"I", -1), 1023);
+  EXPECT_EQ(skin.get_int(u"F", u"C10000", u"I", -1), 0);
+}
+
+TEST(SkinBounds, ASkinMakesAtMostSixtyFourFonts) {
+  const auto fonts = [](int distinct, int entries) {
+    return version + repeated(entries, [distinct](int i) { return "font \"" + std::to_string(8 + i % distinct) + " 0 0 0 Tahoma\"\n"; });
+  };
+  EXPECT_TRUE(valid(compiled(fonts(64, 64))));
+  EXPECT_TRUE(valid(compiled(fonts(1, 1024))));  // one font, however often named
+  EXPECT_FALSE(valid(compiled(fonts(65, 65))));
+  EXPECT_FALSE(valid(compiled(fonts(1, 1025))));
 }
 
 }  // namespace
