@@ -1,6 +1,8 @@
 #include "ui/zipped_image.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "base/file.h"
@@ -13,7 +15,9 @@ namespace {
 
 bool g_decompressor_present = true;
 
-enum class Outcome { missing, loaded, failed };
+// What one source gave: nothing there; the picture; damaged data, after
+// which the search goes on; or a failure that ends the search.
+enum class Outcome { missing, loaded, damaged, failed };
 
 std::vector<uint8_t> read_member(liba::ZipFile& archive) {
   // As much as the archive holds: a size field never makes us allocate
@@ -40,9 +44,11 @@ void drop_alpha(platform::Bitmap& bitmap) {
   for (platform::Pixel& p : bitmap.pixels()) p &= 0x00FFFFFFu;
 }
 
-Outcome decompress(const std::vector<uint8_t>& bytes, int bit_depth, platform::Bitmap& bitmap) {
+// `rejected` is what a picture the decompressor cannot read means for the
+// search.
+Outcome decompress(const std::vector<uint8_t>& bytes, int bit_depth, platform::Bitmap& bitmap, Outcome rejected) {
   platform::BitmapResult decoded = platform::decode_picture(bytes);
-  if (!decoded.ok()) return Outcome::failed;
+  if (!decoded.ok()) return rejected;
   if (bit_depth == 24) drop_alpha(decoded.bitmap);
   bitmap = std::move(decoded.bitmap);
   return Outcome::loaded;
@@ -51,55 +57,49 @@ Outcome decompress(const std::vector<uint8_t>& bytes, int bit_depth, platform::B
 Outcome member_through_decompressor(const std::u16string& member, liba::ZipFile& archive, int bit_depth,
                                     platform::Bitmap& bitmap) {
   if (!g_decompressor_present || !archive.find_member(member)) return Outcome::missing;
-  return decompress(read_member(archive), bit_depth, bitmap);
+  return decompress(read_member(archive), bit_depth, bitmap, Outcome::failed);
 }
 
-uint32_t le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
-uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-
-// An uncompressed BMP read straight from the member: file header, info
-// header, colour table, then the rows at the header's pixel offset.
+// A BMP read straight from the member: file header, info header, colour
+// table, then the rows at the header's pixel offset (or right after the
+// table, when the offset points into it), taken as they are whatever the
+// compression field says.
 Outcome member_through_own_reader(const std::u16string& name, liba::ZipFile& archive, platform::Bitmap& bitmap) {
   if (!archive.find_member(name + u".bmp")) return Outcome::missing;
-  uint8_t headers[14 + 40];
-  if (archive.read(headers, sizeof headers) != sizeof headers) return Outcome::failed;
-  const uint32_t pixel_offset = le32(headers + 10);
-  const uint8_t* info = headers + 14;
-  platform::BitmapHeader header;
-  header.width = static_cast<int32_t>(le32(info + 4));
-  header.height = static_cast<int32_t>(le32(info + 8));
-  header.planes = le16(info + 12);
-  header.bit_count = le16(info + 14);
-  header.compression = le32(info + 16);
-  const int64_t rows = std::llabs(static_cast<int64_t>(header.height));
-  if (header.width <= 0 || header.width > platform::max_picture_side || rows == 0 ||
-      rows > platform::max_picture_side)
-    return Outcome::failed;
-  uint32_t consumed = sizeof headers;
-  std::vector<platform::ColourTableEntry> colours;
-  if (header.bit_count <= 8) {
-    colours.resize(size_t{1} << header.bit_count);
-    const uint32_t table_bytes = static_cast<uint32_t>(colours.size() * sizeof(platform::ColourTableEntry));
-    consumed += archive.read(colours.data(), table_bytes);
-  }
-  if (pixel_offset > consumed) archive.skip(pixel_offset - consumed);
-  const uint64_t row_bytes = ((uint64_t{header.bit_count} * static_cast<uint64_t>(header.width) + 31) / 32) * 4;
-  const uint64_t wanted = static_cast<uint64_t>(rows) * row_bytes;
-  std::vector<uint8_t> pixels(std::min<uint64_t>(wanted, archive.member_bytes_present()));
-  pixels.resize(archive.read(pixels.data(), static_cast<uint32_t>(pixels.size())));
+  const std::vector<uint8_t> bytes = read_member(archive);
+  const std::optional<platform::BmpHeaders> headers = platform::read_bmp_headers(bytes);
+  if (!headers || headers->info_size < 40) return Outcome::damaged;
+  platform::BitmapHeader header = headers->bitmap;
+  header.compression = platform::BI_RGB;
+  if (header.width > platform::max_picture_side || std::abs(int64_t{header.height}) > platform::max_picture_side)
+    return Outcome::damaged;
+  const size_t table = 14 + size_t{headers->info_size};
+  const size_t entries = header.bit_count <= 8 ? size_t{1} << header.bit_count : 0;
+  const uint64_t rows_at = std::max<uint64_t>(headers->pixel_offset, table + entries * sizeof(platform::ColourTableEntry));
+  // A header claiming more rows than the member holds is refused before the
+  // bitmap is made, not made and left black.
+  if (rows_at + platform::bitmap_rows_size(header) > bytes.size()) return Outcome::damaged;
+  std::vector<platform::ColourTableEntry> colours(entries);
+  if (entries) std::memcpy(colours.data(), bytes.data() + table, entries * sizeof(platform::ColourTableEntry));
+  const uint64_t wanted = static_cast<uint64_t>(std::abs(static_cast<int64_t>(header.height))) *
+                          platform::bitmap_row_bytes(header.bit_count, header.width);
   os::get_log() << u"load_zipped_image: " << name << u" - " << static_cast<long>(wanted) << u"\n";
-  platform::BitmapResult made = platform::bitmap_from_rows(header, colours, pixels);
-  if (!made.ok()) return Outcome::failed;
+  platform::BitmapResult made = platform::bitmap_from_rows(header, colours, std::span(bytes).subspan(rows_at));
+  if (!made.ok()) return Outcome::damaged;
   bitmap = std::move(made.bitmap);
   return Outcome::loaded;
 }
 
+// Only a PNG that cannot be read whole ends the search; one that is whole
+// but damaged is passed over like any other damaged loose picture.
 Outcome loose_png(const std::u16string& path, platform::Bitmap& bitmap) {
   std::vector<uint8_t> bytes;
   bool complete = false;
   if (!read_loose_file(path, bytes, complete)) return Outcome::missing;
-  if (!complete || platform::picture_format(bytes) != platform::PictureFormat::png) return Outcome::failed;
-  return decompress(bytes, 0, bitmap);
+  if (!complete || (platform::picture_format(bytes) == platform::PictureFormat::png && !platform::png_complete(bytes)))
+    return Outcome::failed;
+  if (platform::picture_format(bytes) != platform::PictureFormat::png) return Outcome::damaged;
+  return decompress(bytes, 0, bitmap, Outcome::damaged);
 }
 
 Outcome loose_through_decompressor(const std::u16string& path, int bit_depth, platform::Bitmap& bitmap) {
@@ -107,7 +107,7 @@ Outcome loose_through_decompressor(const std::u16string& path, int bit_depth, pl
   std::vector<uint8_t> bytes;
   bool complete = false;
   if (!read_loose_file(path, bytes, complete)) return Outcome::missing;
-  return decompress(bytes, bit_depth, bitmap);
+  return decompress(bytes, bit_depth, bitmap, Outcome::damaged);
 }
 
 }  // namespace
@@ -119,13 +119,21 @@ bool load_zipped_image(const std::u16string& name, const std::u16string& folder,
                        int bit_depth, platform::Bitmap& bitmap) {
   if (!bitmap.empty()) return true;
   const std::u16string loose = folder + u"/" + name;
-  Outcome outcome = member_through_decompressor(name + u".gif", archive, bit_depth, bitmap);
-  if (outcome == Outcome::missing) outcome = member_through_decompressor(name + u".bmp", archive, bit_depth, bitmap);
-  if (outcome == Outcome::missing) outcome = member_through_own_reader(name, archive, bitmap);
-  if (outcome == Outcome::missing) outcome = loose_png(loose + u".png", bitmap);
+  bool damaged = false;
+  // Each source in turn while none has given the picture or ended the search.
+  auto next = [&](Outcome outcome) {
+    damaged = damaged || outcome == Outcome::damaged;
+    return outcome;
+  };
+  auto go_on = [](Outcome outcome) { return outcome == Outcome::missing || outcome == Outcome::damaged; };
+  Outcome outcome = next(member_through_decompressor(name + u".gif", archive, bit_depth, bitmap));
+  if (go_on(outcome)) outcome = next(member_through_decompressor(name + u".bmp", archive, bit_depth, bitmap));
+  if (go_on(outcome)) outcome = next(member_through_own_reader(name, archive, bitmap));
+  if (go_on(outcome)) outcome = next(loose_png(loose + u".png", bitmap));
   for (const char16_t* extension : {u".bmp", u".gif", u".jpg"})
-    if (outcome == Outcome::missing) outcome = loose_through_decompressor(loose + extension, bit_depth, bitmap);
-  return outcome != Outcome::failed;
+    if (go_on(outcome)) outcome = next(loose_through_decompressor(loose + extension, bit_depth, bitmap));
+  if (outcome == Outcome::loaded) return true;
+  return outcome != Outcome::failed && !damaged;
 }
 
 }  // namespace rirezar

@@ -8,9 +8,8 @@ namespace {
 
 std::string check(const BitmapHeader& h) {
   if (h.planes != 1) return "a bitmap has one plane, not " + std::to_string(h.planes);
-  if (h.compression != BI_RGB) return "compressed bitmaps are not read (compression " + std::to_string(h.compression) + ")";
   switch (h.bit_count) {
-    case 1: case 4: case 8: case 24: case 32: break;
+    case 1: case 4: case 8: case 16: case 24: case 32: break;
     default: return "bitmaps of " + std::to_string(h.bit_count) + " bits per pixel are not read";
   }
   const int64_t height = std::abs(static_cast<int64_t>(h.height));
@@ -25,9 +24,19 @@ Pixel table_pixel(std::span<const ColourTableEntry> colours, uint32_t index) {
   return static_cast<Pixel>(e.blue) | (static_cast<Pixel>(e.green) << 8) | (static_cast<Pixel>(e.red) << 16);
 }
 
+// Five bits of a channel widened to eight, 31 to 255 (as the decompressor
+// widens them, so both readers make the same picture).
+Pixel widened(uint32_t five) { return five * 255 / 31; }
+
 void convert_row(const uint8_t* in, Pixel* out, int32_t width, uint16_t bits,
                  std::span<const ColourTableEntry> colours) {
   switch (bits) {
+    case 16:
+      for (int32_t x = 0; x < width; ++x, in += 2) {
+        const uint32_t v = in[0] | (in[1] << 8);
+        out[x] = widened(v & 31) | (widened((v >> 5) & 31) << 8) | (widened((v >> 10) & 31) << 16);
+      }
+      return;
     case 32:
       for (int32_t x = 0; x < width; ++x, in += 4)
         out[x] = static_cast<Pixel>(in[0]) | (static_cast<Pixel>(in[1]) << 8) | (static_cast<Pixel>(in[2]) << 16) |
@@ -54,6 +63,38 @@ void convert_row(const uint8_t* in, Pixel* out, int32_t width, uint16_t bits,
 uint64_t bitmap_row_bytes(uint16_t bit_count, int32_t width) {
   if (width <= 0) return 0;
   return (static_cast<uint64_t>(bit_count) * static_cast<uint64_t>(width) + 31u) / 32u * 4u;
+}
+
+uint64_t bitmap_rows_size(const BitmapHeader& header) {
+  const uint64_t rows = static_cast<uint64_t>(std::abs(static_cast<int64_t>(header.height)));
+  if (rows == 0 || header.width <= 0) return 0;
+  const uint64_t last = (static_cast<uint64_t>(header.bit_count) * static_cast<uint64_t>(header.width) + 7u) / 8u;
+  return (rows - 1) * bitmap_row_bytes(header.bit_count, header.width) + last;
+}
+
+std::optional<BmpHeaders> read_bmp_headers(std::span<const uint8_t> bytes) {
+  auto le16 = [&](size_t at) { return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8)); };
+  auto le32 = [&](size_t at) { return static_cast<uint32_t>(le16(at)) | (static_cast<uint32_t>(le16(at + 2)) << 16); };
+  if (bytes.size() < 18) return std::nullopt;
+  BmpHeaders out;
+  out.pixel_offset = le32(10);
+  out.info_size = le32(14);
+  BitmapHeader& h = out.bitmap;
+  if (out.info_size == 12) {  // the old OS/2 header: 16-bit sides, no compression
+    if (bytes.size() < 26) return std::nullopt;
+    h.width = le16(18);
+    h.height = le16(20);
+    h.planes = le16(22);
+    h.bit_count = le16(24);
+    return out;
+  }
+  if (bytes.size() < 54) return std::nullopt;
+  h.width = static_cast<int32_t>(le32(18));
+  h.height = static_cast<int32_t>(le32(22));
+  h.planes = le16(26);
+  h.bit_count = le16(28);
+  h.compression = le32(30);
+  return out;
 }
 
 BitmapResult bitmap_from_rows(const BitmapHeader& header, std::span<const ColourTableEntry> colours,

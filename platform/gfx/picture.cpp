@@ -70,6 +70,12 @@ BitmapResult decode_picture(std::span<const uint8_t> bytes) {
                    std::to_string(size->height) + " pixels is too large";
     return result;
   }
+  if (!picture_header::bytes_can_hold(format, *size, bytes)) {
+    result.error = std::string(name_of(format)) + " picture of " + std::to_string(size->width) + " x " +
+                   std::to_string(size->height) + " pixels cannot be held by its " + std::to_string(bytes.size()) +
+                   " bytes";
+    return result;
+  }
   SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   SDL_Surface* decoded = source ? load(format, source) : nullptr;
   if (source) SDL_RWclose(source);

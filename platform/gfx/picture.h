@@ -22,6 +22,10 @@ PictureFormat picture_format(std::span<const uint8_t> bytes);
 // huge picture cannot take the memory.
 inline constexpr int32_t max_picture_side = 10000;
 
+// True when the bytes hold a whole PNG: the signature and every chunk up to
+// its end chunk.
+bool png_complete(std::span<const uint8_t> bytes);
+
 // Width and height as the picture's header gives them (for a GIF, the
 // larger of the screen and the first image); nothing when the header is
 // incomplete or the format unknown.

@@ -37,17 +37,20 @@ std::optional<Size> png_size(const Bytes& b) {
   return clamped(b.be32(16), b.be32(20));
 }
 
-std::optional<Size> bmp_size(const Bytes& b) {
-  if (!b.has(14, 4)) return std::nullopt;
-  if (b.le32(14) == 12) {  // the old OS/2 header: 16-bit sides
-    if (!b.has(18, 4)) return std::nullopt;
-    return clamped(b.le16(18), b.le16(20));
-  }
-  if (!b.has(18, 8)) return std::nullopt;
-  const int64_t width = static_cast<int32_t>(b.le32(18));
-  const int64_t height = static_cast<int32_t>(b.le32(22));
+std::optional<Size> bmp_size(std::span<const uint8_t> bytes) {
+  const std::optional<BmpHeaders> headers = read_bmp_headers(bytes);
+  if (!headers) return std::nullopt;
+  const int64_t width = headers->bitmap.width, height = headers->bitmap.height;
   return clamped(static_cast<uint64_t>(std::abs(width)), static_cast<uint64_t>(std::abs(height)));
 }
+
+// The most pixels each compressed format can make of one byte. Deflate makes
+// at most 1032 bytes of one, and a PNG pixel takes at least a bit. An LZW
+// code of a GIF takes at least 3 bits and stands for at most 4096 pixels.
+// A JPEG block of 64 pixels takes at least one bit (its DC code).
+constexpr uint64_t png_pixels_per_byte = 1032 * 8;
+constexpr uint64_t gif_pixels_per_byte = 4096 * 8 / 3 + 1;
+constexpr uint64_t jpeg_pixels_per_byte = 64 * 8;
 
 // The logical screen, and the first image, which may be larger.
 std::optional<Size> gif_size(const Bytes& b) {
@@ -97,6 +100,24 @@ std::optional<Size> jpeg_size(const Bytes& b) {
 
 }  // namespace
 
+bool picture_header::bytes_can_hold(PictureFormat format, Size size, std::span<const uint8_t> bytes) {
+  const uint64_t pixels = static_cast<uint64_t>(std::max(size.width, 0)) * static_cast<uint64_t>(std::max(size.height, 0));
+  switch (format) {
+    case PictureFormat::bmp: {
+      const std::optional<BmpHeaders> headers = read_bmp_headers(bytes);
+      if (!headers) return false;
+      const uint32_t compression = headers->bitmap.compression;
+      if (compression == BI_RLE8 || compression == BI_RLE4) return true;
+      return uint64_t{headers->pixel_offset} + bitmap_rows_size(headers->bitmap) <= bytes.size();
+    }
+    case PictureFormat::png: return pixels <= bytes.size() * png_pixels_per_byte;
+    case PictureFormat::gif: return pixels <= bytes.size() * gif_pixels_per_byte;
+    case PictureFormat::jpeg: return pixels <= bytes.size() * jpeg_pixels_per_byte;
+    case PictureFormat::unknown: break;
+  }
+  return false;
+}
+
 bool picture_header::png_chunks_complete(std::span<const uint8_t> bytes) {
   const Bytes b(bytes);
   size_t at = 8;
@@ -107,6 +128,10 @@ bool picture_header::png_chunks_complete(std::span<const uint8_t> bytes) {
     at += 12 + size_t{length};
   }
   return false;
+}
+
+bool png_complete(std::span<const uint8_t> bytes) {
+  return picture_format(bytes) == PictureFormat::png && picture_header::png_chunks_complete(bytes);
 }
 
 PictureFormat picture_format(std::span<const uint8_t> bytes) {
@@ -122,7 +147,7 @@ std::optional<Size> picture_size(std::span<const uint8_t> bytes) {
   const Bytes b(bytes);
   switch (picture_format(bytes)) {
     case PictureFormat::png: return png_size(b);
-    case PictureFormat::bmp: return bmp_size(b);
+    case PictureFormat::bmp: return bmp_size(bytes);
     case PictureFormat::gif: return gif_size(b);
     case PictureFormat::jpeg: return jpeg_size(b);
     case PictureFormat::unknown: break;

@@ -25,6 +25,9 @@ TEST(GfxBitmapRows, EachDepthBecomesThirtyTwoBits) {
       {1, {0b01000000, 0, 0, 0, 0b10100000, 0, 0, 0}, {0xFFFFFF, 0, 0xFFFFFF, 0, 0xFFFFFF, 0}},
       {4, {0x21, 0x30, 0, 0, 0x03, 0x20, 0, 0}, {0, 0x010203, 0x102030, 0x102030, 0xFFFFFF, 0x010203}},
       {8, {3, 2, 1, 0, 0, 1, 9, 0}, {0, 0xFFFFFF, 0 /* past the table */, 0x010203, 0x102030, 0xFFFFFF}},
+      // 5 bits each of blue, green and red, scaled to 0..255.
+      {16, {0x1F, 0x00, 0xE0, 0x03, 0x00, 0x7C, 0, 0, 0x21, 0x04, 0xFF, 0x7F, 0x10, 0x42, 0, 0},
+       {0x080808, 0xFFFFFF, 0x838383, 0x0000FF, 0x00FF00, 0xFF0000}},
       {24, {1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 0, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 0, 0},
        {0x070809, 0x040506, 0x010203, 0x030201, 0x060504, 0x090807}},
       {32, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24},
@@ -55,7 +58,7 @@ TEST(GfxBitmapRows, ShortDataLeavesTheMissingRowsBlack) {
 TEST(GfxBitmapRows, HeadersThatCannotBeMadeAreRefusedWithAReason) {
   const std::vector<uint8_t> rows(64, 0);
   const BitmapHeader bad[] = {
-      {3, 2, 1, 16, BI_RGB}, {3, 2, 1, 0, BI_RGB},  {3, 2, 2, 24, BI_RGB},        {3, 2, 1, 8, 1 /* run lengths */},
+      {3, 2, 1, 12, BI_RGB}, {3, 2, 1, 0, BI_RGB},  {3, 2, 2, 24, BI_RGB},
       {0, 2, 1, 24, BI_RGB}, {-3, 2, 1, 24, BI_RGB}, {3, 0, 1, 24, BI_RGB},       {3, INT32_MIN, 1, 24, BI_RGB},
       {Bitmap::max_side + 1, 1, 1, 1, BI_RGB},        {1, -(Bitmap::max_side + 1), 1, 1, BI_RGB},
   };

@@ -135,22 +135,15 @@ TEST_F(GfxPicture, AJpegDecodesAsAnotherDecoderReadsIt) {
 
 TEST_F(GfxPicture, RowsOfABmpMakeTheBitmapItsDecoderMakes) {
   const std::string raw = stripes_rgb(9, 4);
-  for (const char* options : {exact_palette, "-pix_fmt monow", "-pix_fmt bgr24"}) {
+  for (const char* options : {exact_palette, "-pix_fmt monow", "-pix_fmt bgr24", "-pix_fmt rgb555"}) {
     const std::vector<uint8_t> file = make(raw, "rgb24", 9, 4, "rows.bmp", options);
-    ASSERT_GT(file.size(), 54u);
-    auto le = [&](size_t at, int bytes) {
-      uint32_t v = 0;
-      for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | file[at + static_cast<size_t>(i)];
-      return v;
-    };
-    const BitmapHeader header{static_cast<int32_t>(le(18, 4)), static_cast<int32_t>(le(22, 4)),
-                              static_cast<uint16_t>(le(26, 2)), static_cast<uint16_t>(le(28, 2)), le(30, 4)};
-    const size_t table_at = 14 + le(14, 4);
-    const size_t data_at = le(10, 4);
+    const std::optional<BmpHeaders> headers = read_bmp_headers(file);
+    ASSERT_TRUE(headers) << options;
+    const size_t table_at = 14 + headers->info_size;
     std::vector<ColourTableEntry> colours;
-    for (size_t at = table_at; at + 4 <= data_at; at += 4)
+    for (size_t at = table_at; at + 4 <= headers->pixel_offset; at += 4)
       colours.push_back(ColourTableEntry{file[at], file[at + 1], file[at + 2], file[at + 3]});
-    BitmapResult own = bitmap_from_rows(header, colours, std::span(file).subspan(data_at));
+    BitmapResult own = bitmap_from_rows(headers->bitmap, colours, std::span(file).subspan(headers->pixel_offset));
     BitmapResult decoded = decode_picture(file);
     ASSERT_TRUE(own.ok() && decoded.ok()) << options << own.error << decoded.error;
     EXPECT_EQ(pixels_of(own.bitmap), pixels_of(decoded.bitmap)) << options;
@@ -208,6 +201,32 @@ TEST_F(GfxPicture, DamagedAndHugePicturesFailCleanly) {
   for (const std::string& other : {std::string("GIF8"), std::string("hello world"), std::string("\x89PNG")}) {
     BitmapResult r = decode_picture(bytes_of(other));
     EXPECT_FALSE(r.ok());
+  }
+}
+
+// A header claiming a picture that the file's bytes cannot hold is refused
+// before a decoder makes the picture: the decoders allocate it whole first.
+TEST(GfxPictureBytes, PicturesTheirBytesCannotHoldAreRefusedFirst) {
+  auto le = [](std::vector<uint8_t>& out, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  std::vector<uint8_t> bmp = {'B', 'M'};
+  le(bmp, 54, 4), le(bmp, 0, 4), le(bmp, 54, 4), le(bmp, 40, 4), le(bmp, 10000, 4), le(bmp, 10000, 4);
+  le(bmp, 1, 2), le(bmp, 24, 2), le(bmp, 0, 4), le(bmp, 0, 20);
+  std::vector<uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a'};
+  le(gif, 9000, 2), le(gif, 9000, 2), le(gif, 0, 3), le(gif, 0x2C, 1), le(gif, 0, 4), le(gif, 9000, 2), le(gif, 9000, 2);
+  gif.insert(gif.end(), {0, 2, 2, 0x4C, 0x01, 0, 0x3B});
+  const std::vector<uint8_t> jpeg = {0xFF, 0xD8, 0xFF, 0xC0, 0, 17, 8, 0x23, 0x28, 0x23, 0x28, 3, 1, 0x22, 0, 2, 0x11,
+                                     1, 3, 0x11, 1, 0xFF, 0xD9};
+  const std::string folder = make_temp_folder("held");
+  ASSERT_TRUE(write_png(Bitmap(2, 2), folder + "/p.png"));
+  std::vector<uint8_t> png = bytes_of(read_file(folder + "/p.png"));
+  png[18] = png[22] = 0x23, png[19] = png[23] = 0x28;  // 9000 x 9000
+  for (const auto& file : {bmp, gif, jpeg, png}) {
+    BitmapResult r = decode_picture(file);
+    EXPECT_FALSE(r.ok());
+    EXPECT_NE(r.error.find("cannot be held by its " + std::to_string(file.size()) + " bytes"), std::string::npos)
+        << r.error;
   }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/gfx/picture.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/pictures.h"
@@ -111,6 +113,98 @@ TEST(LoadZippedImage, WithoutTheDecompressorTheOwnReaderReadsArchiveBitmaps) {
     for (int32_t x = 0; x < 3; ++x) EXPECT_EQ(bitmap.pixel(x, y), ui_test::numbered(3, 2).pixel(x, y));
   EXPECT_NE(ui_test::log_text().find("load_zipped_image: pic - 24\n"), std::string::npos);  // 2 rows of 12 bytes
   ui_test::set_logging(false);
+}
+
+// The file header and info header of a BMP of the given size and depth,
+// its rows to follow.
+std::vector<uint8_t> bmp_headers(int32_t width, int32_t height, uint16_t bits, uint32_t compression) {
+  std::vector<uint8_t> out(54, 0);
+  auto put = [&](size_t at, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  out[0] = 'B';
+  out[1] = 'M';
+  put(10, 54, 4);
+  put(14, 40, 4);
+  put(18, static_cast<uint32_t>(width), 4);
+  put(22, static_cast<uint32_t>(height), 4);
+  put(26, 1, 2);
+  put(28, bits, 2);
+  put(30, compression, 4);
+  return out;
+}
+
+// The program's own reader takes rows as they are: it knows 16-bit pixels,
+// does not look at the compression field, and refuses a header whose rows
+// the member cannot hold rather than making a huge black picture.
+TEST(LoadZippedImage, TheOwnReaderTakesTheRowsAsTheyAre) {
+  std::vector<uint8_t> sixteen = bmp_headers(2, 1, 16, platform::BI_RGB);
+  sixteen.insert(sixteen.end(), {0x00, 0x7C, 0xE0, 0x03});  // 5-5-5: red, then green
+  std::vector<uint8_t> said_compressed = bmp_of(ui_test::numbered(3, 2));
+  said_compressed[30] = 1;  // run lengths, it says
+  std::vector<uint8_t> huge = bmp_headers(10000, 10000, 24, platform::BI_RGB);
+  std::vector<uint8_t> short_rows = bmp_of(ui_test::numbered(3, 2));
+  short_rows.resize(short_rows.size() - 12);
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> member;
+    std::vector<platform::Pixel> pixels;  // none: not loaded
+  };
+  const Case cases[] = {
+      {"16 bits", sixteen, {red, green}},
+      {"a compression field", said_compressed, {0x000040, 0x010040, 0x020040, 0x000140, 0x010140, 0x020140}},
+      {"10000 x 10000 in 54 bytes", huge, {}},
+      {"a row missing", short_rows, {}},
+  };
+  set_image_decompressor_present(false);
+  for (const Case& c : cases) {
+    Folder f;
+    f.archive({{"pic.bmp", c.member}});
+    liba::ZipFile archive(f.skin());
+    platform::Bitmap bitmap;
+    const bool loaded = load_zipped_image(u"pic", wide(f.path), archive, 0, bitmap);
+    EXPECT_EQ(loaded, !c.pixels.empty()) << c.what;
+    EXPECT_EQ(std::vector<platform::Pixel>(bitmap.pixels().begin(), bitmap.pixels().end()), c.pixels) << c.what;
+  }
+  set_image_decompressor_present(true);
+}
+
+// Only a member the decompressor rejects and a PNG that is not whole end
+// the search; any other damaged picture is passed over for the next.
+TEST(LoadZippedImage, DamagedLoosePicturesArePassedOver) {
+  const auto gif = ffmpeg_picture(".gif", "red");
+  const auto jpg = ffmpeg_picture(".jpg", "white");
+  if (gif.empty() || jpg.empty()) GTEST_SKIP() << "ffmpeg is not installed; it makes the GIF and JPEG pictures";
+  std::vector<uint8_t> damaged_png = png_of(solid(2, 2, blue));
+  const std::string idat = "IDAT";
+  const auto at = std::search(damaged_png.begin(), damaged_png.end(), idat.begin(), idat.end());
+  ASSERT_NE(at, damaged_png.end());
+  at[6] ^= 0xFF;  // inside the pixel data: every chunk is still there
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> loose;
+    platform::Pixel colour;  // 0xDEADBEEF: none
+    bool loaded;
+  };
+  const Case cases[] = {
+      {"a damaged bmp before a gif", {{"pic.bmp", as_bytes("BM and nothing else")}, {"pic.gif", gif}}, red, true},
+      {"a damaged gif before a jpg", {{"pic.gif", as_bytes("GIF89a")}, {"pic.jpg", jpg}}, white, true},
+      {"a damaged png before a bmp", {{"pic.png", damaged_png}, {"pic.bmp", bmp_of(solid(2, 2, green))}}, green, true},
+      {"a damaged jpg and nothing after", {{"pic.jpg", as_bytes("\xFF\xD8\xFF garbage")}}, 0xDEADBEEF, false},
+  };
+  for (const Case& c : cases) {
+    Folder f;
+    f.archive({});
+    for (const auto& [name, bytes] : c.loose) f.loose(name, bytes);
+    bool loaded = false;
+    const platform::Pixel got = load(f, loaded);
+    EXPECT_EQ(loaded, c.loaded) << c.what;
+    if (c.colour == 0xDEADBEEF) {
+      EXPECT_EQ(got, c.colour) << c.what;
+      continue;
+    }
+    for (int shift : {0, 8, 16}) EXPECT_NEAR((got >> shift) & 0xFF, (c.colour >> shift) & 0xFF, 3) << c.what;
+  }
 }
 
 TEST(LoadZippedImage, ASourceThatCannotBeDecodedEndsTheSearch) {
