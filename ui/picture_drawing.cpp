@@ -156,15 +156,35 @@ void draw_masked(DeviceContext& dc, const SkinBitmap& bitmap, const std::vector<
   fill_solid_pieces(dc, pieces, Point{}, bitmap.image, mask);
 }
 
+// The two buffers of a blend, kept from one drawing to the next: the alpha
+// pictures of a form are blended on every paint, and making two buffers
+// each time cost more than the blend.
+struct BlendScratch {
+  Bitmap under;  // the destination
+  Bitmap over;   // the picture, its opacity in the top byte
+};
+
+BlendScratch& blend_scratch() {
+  thread_local BlendScratch scratch;
+  return scratch;
+}
+
+// Only the part of the destination that the clip lets through is read,
+// blended and written back.
 void draw_blended(DeviceContext& dc, const SkinBitmap& bitmap, const std::vector<Piece>& pieces, const Rect& to,
                   bool stretch) {
-  const Point offset{-to.left, -to.top};
-  const Rect whole{0, 0, to.width(), to.height()};
-  Bitmap under(to.width(), to.height()), over(to.width(), to.height());
+  const Rect seen = platform::intersect_rects(to, dc.clip_box());
+  if (seen.empty()) return;
+  const Point offset{-seen.left, -seen.top};
+  const Rect whole{0, 0, seen.width(), seen.height()};
+  Bitmap& under = blend_scratch().under;
+  Bitmap& over = blend_scratch().over;
+  under.reset(seen.width(), seen.height());
+  over.reset(seen.width(), seen.height());
   DeviceContext under_dc, over_dc;
   under_dc.select_bitmap(&under);
   over_dc.select_bitmap(&over);
-  platform::copy_rect(under_dc, whole, dc, Point{to.left, to.top}, platform::SRCCOPY);
+  platform::copy_rect(under_dc, whole, dc, Point{seen.left, seen.top}, platform::SRCCOPY);
   draw_pieces(over_dc, pieces, offset, bitmap.mask, platform::SRCCOPY, stretch, false);
   fill_solid_pieces(over_dc, pieces, offset, bitmap.mask, nullptr);
   for (Pixel& p : over.pixels()) p <<= 24;
@@ -174,10 +194,12 @@ void draw_blended(DeviceContext& dc, const SkinBitmap& bitmap, const std::vector
     *d = blend_packed(*d, s);
     ++d;
   }
-  platform::copy_rect(dc, to, under_dc, Point{}, platform::SRCCOPY);
+  platform::copy_rect(dc, seen, under_dc, Point{}, platform::SRCCOPY);
 }
 
 }  // namespace
+
+Size last_blend_size() { return Size{blend_scratch().under.width(), blend_scratch().under.height()}; }
 
 Pixel blend_packed(Pixel d, Pixel s) {
   const uint32_t a = s >> 24;

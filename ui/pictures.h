@@ -59,6 +59,10 @@ class SkinPicture {
 void draw_picture(const SkinPicture& picture, Canvas canvas, const Rect& destination);
 void draw_picture(const SkinPicture& picture, platform::DeviceContext& dc, const Rect& destination);
 
+// The size of the buffers the last alpha picture was blended in: the part of
+// it that the clip let through; for tests.
+Size last_blend_size();
+
 // A picture pixel (its alpha byte the opacity) laid over a destination pixel:
 // per channel d + (s - d) * alpha / 256, rounded down, computed two channels
 // at a time on the packed pixels.

@@ -36,6 +36,10 @@ class Bitmap {
   Bitmap& operator=(const Bitmap&) = delete;
 
   Bitmap copy() const;
+  // Makes this the blank bitmap of that size (empty for a size the
+  // constructor refuses), in the memory it holds when that is enough, so
+  // that a scratch bitmap drawn over and over allocates only to grow.
+  void reset(int32_t width, int32_t height);
 
   int32_t width() const { return width_; }
   int32_t height() const { return height_; }

@@ -183,6 +183,35 @@ TEST(PictureDrawing, ClippedAlphaDrawingTouchesOnlyTheClip) {
   EXPECT_EQ(screen.pixel(3, 2), 0x0000FFu);
 }
 
+// A blend reads, mixes and writes only what the clip lets through, and
+// that part comes out as the whole drawing would have it.
+TEST(PictureDrawing, ClippedAlphaDrawingBlendsOnlyTheClip) {
+  std::mt19937 random(7);
+  Bitmap image(12, 10), mask(12, 10), background(40, 40);
+  for (Pixel& q : image.pixels()) q = random() & 0xFFFFFF;
+  for (Pixel& q : mask.pixels()) q = (random() & 0xFF) * 0x010101;
+  for (Pixel& q : background.pixels()) q = random() & 0xFFFFFF;
+  SkinPicture p = picture_of(image, &mask, "_8");
+  const Rect to{3, 4, 37, 33};
+  for (bool stretch : {false, true}) {
+    set_corners(p, {0, 0}, {3, 2}, {8, 7}, {12, 10}, stretch);
+    const Bitmap whole = draw(p, to, background.copy());
+    for (const Rect clip : {Rect{10, 10, 20, 15}, Rect{0, 0, 5, 40}, Rect{30, 30, 40, 40}}) {
+      Bitmap screen = background.copy();
+      platform::DeviceContext dc;
+      dc.select_bitmap(&screen);
+      dc.intersect_clip(clip);
+      draw_picture(p, dc, to);
+      const Rect seen = platform::intersect_rects(to, clip);
+      EXPECT_EQ(last_blend_size(), (Size{seen.width(), seen.height()}));
+      for (int32_t y = 0; y < 40; ++y)
+        for (int32_t x = 0; x < 40; ++x)
+          ASSERT_EQ(screen.pixel(x, y), seen.contains(Point{x, y}) ? whole.pixel(x, y) : background.pixel(x, y))
+              << x << "," << y << (stretch ? " stretched" : " tiled");
+    }
+  }
+}
+
 TEST(PictureHitTest, MapsDestinationPointsOntoTheMask) {
   struct Case {
     int32_t coordinate;
