@@ -91,6 +91,13 @@ TEST(Skinc, ReportsWhatTheFormatCannotHold) {
       {v + "kind K { } kind K { }", "two kinds are named K"},
       {v + "form F { int X 1 int X 2 }", "form F has two properties of one type named X"},
       {v + thirty_three_resolutions, "at most 32 resolutions"},
+      {"", "the source is empty"},
+      {"# nothing but a comment\n", "the source is empty"},
+      {v + "form F { text T \"a\\u0000b\" }", "line 2: a text cannot hold U+0000"},
+      {v + "form \"F\\u0000\" { }", "line 2: a form name cannot hold U+0000"},
+      {v + "picture \"../x\"", "picture ../x leaves the skin's folder"},
+      {v + "picture \"a\\\\..\\\\..\\\\x\"", "leaves the skin's folder"},
+      {v + "form F { picture P \"/etc/x\" 0 0 1 1 1 1 2 2 }", "picture /etc/x leaves the skin's folder"},
   };
   for (const Case& c : cases) {
     Result<Skin> skin = parse_skin_source(c.source);
@@ -146,6 +153,36 @@ TEST(Skinc, PacksTheSkinWithItsPicturesAndTheProgramLoadsIt) {
 
   const Result<PackedSkin> missing = build_skin_file(in + "/example.skinsrc", out + "/x.skin", out, false);
   EXPECT_NE(missing.error.find("picture frame: no frame.gif"), std::string::npos) << missing.error;
+  // A picture there only for scale 2 leaves the skin without it at scale 1.
+  const std::string lone = sonalin_test::make_temp_folder("skinc-lone");
+  sonalin_test::write_file(lone + "/s.skinsrc", "version \"1\" picture lone");
+  std::filesystem::copy_file(in + "/frame.bmp", lone + "/lone_x2.bmp");
+  const Result<PackedSkin> only_x2 = build_skin_file(lone + "/s.skinsrc", lone + "/s.skin", lone, false);
+  EXPECT_NE(only_x2.error.find("picture lone: no lone.gif"), std::string::npos) << only_x2.error;
+}
+
+// What the program would refuse to load is not written, and what it refuses
+// the decompiler refuses too.
+TEST(Skinc, RefusesSkinsBeyondWhatTheProgramLoads) {
+  const std::string folder = sonalin_test::make_temp_folder("skinc-bounds");
+  std::string fonts;
+  for (int i = 0; i < 65; ++i) fonts += "font \"" + std::to_string(8 + i) + " 0 0 0 Tahoma\"\n";
+  const std::string long_text = "version \"1\" form F { text T \"" + std::string(1025, 'x') + "\" }";
+  struct Case {
+    std::string source;
+    std::string error;
+  };
+  const Case cases[] = {
+      {long_text, "a text of more than 1024 characters"},
+      {"version \"1\"\n" + fonts, "it makes 65 fonts, more than 64"},
+  };
+  for (const Case& c : cases) {
+    sonalin_test::write_file(folder + "/s.skinsrc", c.source);
+    const Result<PackedSkin> packed = build_skin_file(folder + "/s.skinsrc", folder + "/s.skin", folder, true);
+    EXPECT_NE(packed.error.find(c.error), std::string::npos) << packed.error;
+    EXPECT_FALSE(std::filesystem::exists(folder + "/s.skin"));
+  }
+  EXPECT_FALSE(decompile_skin(binary_of(parsed(long_text))).ok());
 }
 
 TEST(Skinc, TheProgramCompilesAndDecompiles) {

@@ -44,6 +44,7 @@ Result<PackedSkin> build_skin_file(const std::string& source_path, const std::st
   }
   complete_lists(parsed.value);
   Result<std::vector<uint8_t>> binary = compile_skin(parsed.value);
+  if (binary.ok()) binary.error = refused_by_the_program(parsed.value, binary.value);
   if (!binary.ok()) {
     result.error = source_path + ": " + binary.error;
     return result;
@@ -67,7 +68,7 @@ Result<PackedSkin> build_skin_file(const std::string& source_path, const std::st
         const fs::path path = folder / file;
         std::error_code error;
         if (!fs::is_regular_file(path, error)) continue;
-        if (variant[0] == '\0' || std::string(variant) == "_x2") found = true;
+        if (variant[0] == '\0') found = true;
         const bool loose = std::string(extension) == ".png" || std::string(extension) == ".jpg";
         if (!loose) {
           members.push_back({file, {}});
@@ -80,6 +81,8 @@ Result<PackedSkin> build_skin_file(const std::string& source_path, const std::st
           result.value.copied.push_back(file);
         }
       }
+    // The prescaled variant serves scale 2 only: at scale 1 the skin would
+    // have no picture.
     if (!found) result.error = "picture " + stem + ": no " + stem + ".gif, .bmp, .png or .jpg in " + folder.string();
     if (!result.ok()) return result;
   }

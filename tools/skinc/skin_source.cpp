@@ -120,6 +120,7 @@ class Parser {
   Result<Skin> run() {
     Result<Skin> result;
     advance();
+    if (error_.empty() && token_.kind == Token::end) fail("the source is empty");
     while (error_.empty() && token_.kind != Token::end) top_level(result.value);
     result.error = error_;
     return result;
@@ -144,6 +145,8 @@ class Parser {
     std::u16string out = token_.wide;
     if (token_.kind == Token::word && !platform::utf8_to_utf16(token_.spelling, out)) token_.utf8_ok = false;
     if (!token_.utf8_ok) fail("the source is not UTF-8");
+    // A NUL ends every text of a binary skin: what follows it would be lost.
+    if (out.find(u'\0') != std::u16string::npos) fail(std::string(what) + " cannot hold U+0000");
     advance();
     return out;
   }

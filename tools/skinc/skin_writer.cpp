@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "platform/text/utf.h"
+#include "ui/font.h"
 
 namespace skinc {
 namespace {
@@ -145,6 +147,22 @@ class Compiler {
           if (index_of(pictures_, picture->picture) > 255)
             fail("picture " + utf8(picture->picture) + " is past the first 256 pictures, which properties reach");
     });
+    for (const std::u16string& picture : pictures_)
+      if (!stays_in_folder(picture))
+        fail("picture " + utf8(picture) + " leaves the skin's folder: a picture name is not absolute and holds no ..");
+  }
+
+  // Pictures are members of the archive and files beside the skin, found by
+  // their names: a name must not lead out of that folder.
+  static bool stays_in_folder(const std::u16string& name) {
+    if (!name.empty() && (name[0] == u'/' || name[0] == u'\\')) return false;
+    size_t start = 0;
+    for (;;) {
+      const size_t end = name.find_first_of(u"/\\", start);
+      if (name.substr(start, end - start) == u"..") return false;
+      if (end == std::u16string::npos) return true;
+      start = end + 1;
+    }
   }
 
   // Texts that entries name by 16-bit offsets, each written once.
@@ -338,5 +356,20 @@ class Compiler {
 }  // namespace
 
 Result<std::vector<uint8_t>> compile_skin(const Skin& skin) { return Compiler(skin).run(); }
+
+std::string refused_by_the_program(const Skin& skin, const std::vector<uint8_t>& binary) {
+  const fmt::SkinBytes written(binary);
+  if (!fmt::header_valid(written) || !fmt::structure_valid(written))
+    return "the program would refuse the skin: it holds a text of more than " + std::to_string(fmt::max_text_units) +
+           " characters, more than " + std::to_string(fmt::max_forms) + " forms, " +
+           std::to_string(fmt::max_list_entries) + " pictures or fonts, or " + std::to_string(fmt::max_auto_controls) +
+           " auto controls of a form";
+  std::set<rirezar::FontDescription> fonts;
+  for (const std::u16string& font : skin.fonts) fonts.insert(rirezar::parse_font_description(font, 1));
+  if (fonts.size() > fmt::max_distinct_fonts)
+    return "the program would refuse the skin: it makes " + std::to_string(fonts.size()) + " fonts, more than " +
+           std::to_string(fmt::max_distinct_fonts);
+  return {};
+}
 
 }  // namespace skinc
