@@ -1,8 +1,10 @@
 // The skin's costs: loading a main skin of the size the program ships (an
 // archive with its pictures, several form variants, a few hundred
-// controls), 10000 property lookups as controls make them when they are
-// built and laid out, and drawing a nine-piece picture over a whole
-// 480 x 640 screen, plain, through a mask, and blended by an alpha mask.
+// controls), a skin of 300 pictures, and a crafted 1 MiB skin whose string
+// entries all point into one long text; 10000 property lookups as controls
+// make them when they are built and laid out; and drawing a nine-piece
+// picture over a whole 480 x 640 screen, plain, through a mask, and blended
+// by an alpha mask, also through a 100 x 100 clip.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -15,6 +17,7 @@
 #include "platform/gfx/device_context.h"
 #include "platform/text/utf.h"
 #include "tests/support/bmp_file.h"
+#include "tests/support/crafted_skin.h"
 #include "tools/skinc/skin_source.h"
 #include "tools/skinc/skin_writer.h"
 #include "tools/skinc/zip_writer.h"
@@ -104,6 +107,45 @@ void BM_LoadDefaultSkin(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadDefaultSkin)->Unit(benchmark::kMillisecond);
 
+void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// 300 small pictures without masks: each one is looked for under six names
+// in the archive before it is found.
+void BM_LoadThreeHundredPictures(benchmark::State& state) {
+  const std::string folder = skin_folder().folder + "/many";
+  std::filesystem::create_directories(folder);
+  std::string source = "version \"Sonalin_1.01\"\n";
+  std::vector<skinc::ArchiveMember> members;
+  for (int p = 0; p < 300; ++p) {
+    const std::string name = "picture" + std::to_string(p);
+    source += "picture " + name + "\n";
+    members.push_back({name + ".bmp", bmp_of(pattern(16, 16, p))});
+  }
+  members.insert(members.begin(), {"many.skin", skinc::compile_skin(skinc::parse_skin_source(source).value).value});
+  write_bytes(folder + "/many.skin", skinc::stored_archive(members));
+  const std::u16string file = platform::from_utf8(folder + "/many.skin");
+  for (auto _ : state) {
+    rirezar::PropertiesImpl skin(file, rirezar::Size{480, 640}, rirezar::Size{480, 588});
+    if (!skin.valid()) state.SkipWithError("the skin did not load");
+  }
+}
+BENCHMARK(BM_LoadThreeHundredPictures)->Unit(benchmark::kMillisecond);
+
+// 65,000 string entries into one text that runs to the end of a 1 MiB skin,
+// which is refused.
+void BM_LoadCraftedSkin(benchmark::State& state) {
+  const std::string path = skin_folder().folder + "/crafted.skin";
+  write_bytes(path, sonalin_test::crafted_skin(1 << 20, 65000));
+  const std::u16string file = platform::from_utf8(path);
+  for (auto _ : state) {
+    rirezar::PropertiesImpl skin(file, rirezar::Size{480, 640}, rirezar::Size{480, 588});
+    benchmark::DoNotOptimize(skin.valid());
+  }
+}
+BENCHMARK(BM_LoadCraftedSkin)->Unit(benchmark::kMillisecond);
+
 // What building a form does: every control reads its common properties,
 // one control after the other, then a relayout reads positions again.
 void BM_TenThousandLookups(benchmark::State& state) {
@@ -134,8 +176,10 @@ void BM_TenThousandLookups(benchmark::State& state) {
 }
 BENCHMARK(BM_TenThousandLookups)->Unit(benchmark::kMicrosecond);
 
-// A 64 x 48 picture with borders of 16 and 12, over the whole screen.
-void draw_nine_piece(benchmark::State& state, const char* mask_suffix, bool stretch) {
+// A 64 x 48 picture with borders of 16 and 12, over the whole screen, or
+// over the whole screen through a clip of 100 x 100 (as a paint of one
+// control is held to it).
+void draw_nine_piece(benchmark::State& state, const char* mask_suffix, bool stretch, bool clipped = false) {
   const std::string folder = skin_folder().folder + "/nine";
   std::filesystem::create_directories(folder);
   std::vector<skinc::ArchiveMember> members{{"nine.bmp", bmp_of(pattern(64, 48, 3))}};
@@ -151,8 +195,9 @@ void draw_nine_piece(benchmark::State& state, const char* mask_suffix, bool stre
   Bitmap screen = pattern(480, 640, 9);
   platform::DeviceContext dc;
   dc.select_bitmap(&screen);
+  if (clipped) dc.intersect_clip(platform::Rect{190, 270, 290, 370});
   for (auto _ : state) rirezar::draw_picture(picture, dc, platform::Rect{0, 0, 480, 640});
-  state.SetItemsProcessed(state.iterations() * 480 * 640);
+  state.SetItemsProcessed(state.iterations() * (clipped ? 100 * 100 : 480 * 640));
 }
 
 void BM_NinePieceTiled(benchmark::State& state) { draw_nine_piece(state, nullptr, false); }
@@ -160,10 +205,12 @@ void BM_NinePieceStretched(benchmark::State& state) { draw_nine_piece(state, nul
 void BM_NinePieceMasked(benchmark::State& state) { draw_nine_piece(state, "_1", false); }
 void BM_NinePieceAlpha(benchmark::State& state) { draw_nine_piece(state, "_8", false); }
 void BM_NinePieceAlphaStretched(benchmark::State& state) { draw_nine_piece(state, "_8", true); }
+void BM_NinePieceAlphaClipped(benchmark::State& state) { draw_nine_piece(state, "_8", false, true); }
 BENCHMARK(BM_NinePieceTiled)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NinePieceStretched)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NinePieceMasked)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NinePieceAlpha)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NinePieceAlphaStretched)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NinePieceAlphaClipped)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
