@@ -12,9 +12,10 @@ namespace sonalin_test {
 
 // A skin made to be expensive: one form whose string table has `entries`
 // entries, each pointing at another place in one long stretch of text that
-// runs from below 64 KiB to the end of a file of `bytes` bytes, where a
-// single NUL ends it. A check that reads each text from its start reads the
-// stretch once per entry. For the tests and benchmarks of loading skins.
+// runs from below 64 KiB to the end of a file of `bytes` bytes, where a NUL
+// ends it (at either alignment: entries point at odd offsets too). A check
+// that reads each text from its start reads the stretch once per entry. For
+// the tests and benchmarks of loading skins.
 inline std::vector<uint8_t> crafted_skin(uint32_t bytes, uint32_t entries) {
   namespace fmt = rirezar::skin_format;
   std::vector<uint8_t> skin =
@@ -35,8 +36,8 @@ inline std::vector<uint8_t> crafted_skin(uint32_t bytes, uint32_t entries) {
     put16(first + i % (0x10000 - first));
   }
   const uint32_t table_end = static_cast<uint32_t>(skin.size());
-  skin.resize(std::max<size_t>(skin.size() + 2, bytes) - 2, 0x41);
-  put16(0);
+  skin.resize(std::max<size_t>(skin.size() + 3, bytes) - 3, 0x41);
+  skin.insert(skin.end(), 3, 0);
   for (int i = 0; i < 4; ++i) {
     skin[form + fmt::table_begin(fmt::Table::string) + i] = static_cast<uint8_t>(table >> (8 * i));
     skin[form + fmt::table_end(fmt::Table::string) + i] = static_cast<uint8_t>(table_end >> (8 * i));
