@@ -7,7 +7,7 @@
 #include <cerrno>
 
 #include "base/paths.h"
-#include "platform/text/utf.h"
+#include "platform/text/file_names.h"
 
 namespace os {
 
@@ -19,7 +19,7 @@ File::File(const std::u16string& name, int mode) {
     case append: flags = O_WRONLY | O_CREAT; break;
     default: flags = O_RDWR | O_CREAT; break;
   }
-  const std::string native = platform::to_utf8(expand_path(name));
+  const std::string native = platform::to_file_name(expand_path(name));
   do {
     fd_ = ::open(native.c_str(), flags | O_CLOEXEC, 0666);
   } while (fd_ < 0 && errno == EINTR);
@@ -109,7 +109,7 @@ bool File::truncate(uint32_t position) {
 }
 
 bool delete_file(const std::u16string& name) {
-  return ::unlink(platform::to_utf8(expand_path(name)).c_str()) == 0;
+  return ::unlink(platform::to_file_name(expand_path(name)).c_str()) == 0;
 }
 
 }  // namespace os

@@ -6,7 +6,7 @@
 #include <cerrno>
 
 #include "base/paths.h"
-#include "platform/text/utf.h"
+#include "platform/text/file_names.h"
 
 namespace os {
 namespace {
@@ -22,7 +22,7 @@ bool is_folder(const std::string& native) {
 
 FileInfo file_info(const std::u16string& path) {
   FileInfo info;
-  const std::string native = platform::to_utf8(expand_path(path));
+  const std::string native = platform::to_file_name(expand_path(path));
   if (native.empty()) return info;
   struct statx st;
   if (::statx(AT_FDCWD, native.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &st) != 0) return info;
@@ -37,7 +37,7 @@ FileInfo file_info(const std::u16string& path) {
 }
 
 bool create_folders(const std::u16string& path) {
-  const std::string native = platform::to_utf8(expand_path_no_separator(path));
+  const std::string native = platform::to_file_name(expand_path_no_separator(path));
   if (native.empty()) return false;
   for (size_t slash = native.find('/', 1);; slash = native.find('/', slash + 1)) {
     const std::string step = native.substr(0, slash);

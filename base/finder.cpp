@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/paths.h"
-#include "platform/text/utf.h"
+#include "platform/text/file_names.h"
 
 namespace os {
 namespace {
@@ -70,17 +70,17 @@ bool Finder::find(const std::u16string& folder, const std::u16string& file_patte
   if (!folder.empty() && base.empty()) return true;
   if (base.size() > 1 && base.back() == u'/') base.pop_back();
   const std::u16string prefix = base.empty() || base.back() == u'/' ? base : base + u"/";
-  const std::vector<Entry> entries = read_folder(platform::to_utf8(base));
+  const std::vector<Entry> entries = read_folder(platform::to_file_name(base));
 
-  const std::string files = platform::to_utf8(file_pattern);
+  const std::string files = platform::to_file_name(file_pattern);
   for (const Entry& entry : entries)
-    if (entry.kind == Kind::file && matches(files, entry.name) && !on_file(prefix + platform::from_utf8(entry.name)))
+    if (entry.kind == Kind::file && matches(files, entry.name) && !on_file(prefix + platform::from_file_name(entry.name)))
       return false;
 
-  const std::string folders = platform::to_utf8(folder_pattern);
+  const std::string folders = platform::to_file_name(folder_pattern);
   for (const Entry& entry : entries) {
     if (entry.kind != Kind::folder || !matches(folders, entry.name)) continue;
-    const std::u16string path = prefix + platform::from_utf8(entry.name);
+    const std::u16string path = prefix + platform::from_file_name(entry.name);
     if (!on_folder(path)) return false;
     if (recursive && !find(path, file_pattern, folder_pattern, true)) return false;
   }
