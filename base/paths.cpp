@@ -1,13 +1,11 @@
 #include "base/paths.h"
 
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
-
 #include <array>
 #include <memory>
 #include <mutex>
 #include <string_view>
 
+#include "base/text.h"
 #include "platform/shell/shell_folders.h"
 
 namespace os {
@@ -98,12 +96,7 @@ std::u16string expand_path_no_separator(const std::u16string& path) {
 }
 
 std::u16string expand_path_lower(const std::u16string& path) {
-  const std::u16string expanded = expand_path_no_separator(path);
-  icu::UnicodeString text(false, expanded.data(), static_cast<int32_t>(expanded.size()));
-  // The same for every user: under the user's Turkish or Azeri rules "I"
-  // would become a dotless "ı", and "MAIN.SKIN" would never be found.
-  text.toLower(icu::Locale::getRoot());
-  return std::u16string(text.getBuffer(), text.getBuffer() + text.length());
+  return lower_case(expand_path_no_separator(path));
 }
 
 bool path_lies_in(const std::u16string& path, const std::u16string& folder) {

@@ -1,5 +1,8 @@
 #include "base/text.h"
 
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -69,6 +72,14 @@ std::string utf16le_bytes(std::u16string_view text) {
     bytes.push_back(static_cast<char>(c >> 8));
   }
   return bytes;
+}
+
+std::u16string lower_case(std::u16string_view text) {
+  icu::UnicodeString lowered(text.data(), static_cast<int32_t>(text.size()));
+  // The same for every user: under the user's Turkish or Azeri rules "I"
+  // would become a dotless "ı", and "MAIN.SKIN" would never be found.
+  lowered.toLower(icu::Locale::getRoot());
+  return std::u16string(lowered.getBuffer(), lowered.getBuffer() + lowered.length());
 }
 
 }  // namespace os

@@ -18,6 +18,10 @@ bool to_narrow(std::u16string_view wide, std::string& narrow);
 // byte-order mark).
 std::string utf16le_bytes(std::u16string_view text);
 
+// The text in lower case by the Unicode rules, for comparing names and
+// paths without regard to case.
+std::u16string lower_case(std::u16string_view text);
+
 // Reads the rest of the stream (at most max_bytes) as text: UTF-16LE after a
 // byte-order mark, otherwise 8-bit text as for to_wide.
 std::u16string read_text(liba::StreamReader& reader, uint32_t max_bytes = 0x7FFFFFFF);
