@@ -19,4 +19,9 @@ class ErrorBase {
   std::vector<std::u16string> errors_;
 };
 
+// The commands launcher also writes every error text to the log, as
+// "FILE ERROR = '<text>'", since it has no screen to show one on; the
+// recorder only keeps them. For the whole process.
+void log_error_texts(bool on);
+
 }  // namespace liba
