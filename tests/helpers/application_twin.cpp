@@ -17,38 +17,25 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "base/active_scheduler.h"
 #include "base/application.h"
-#include "base/command_line_receiver.h"
+#include "platform/shell/command_line_join.h"
 #include "platform/text/utf.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/window.h"
 #include "platform/window/window_class.h"
+#include "tests/helpers/handover_report.h"
 
 namespace {
 
-int g_report = -1;
 int g_copies = 0;
 platform::Window g_main;
 platform::Window g_box;
 std::string g_busy_until;
 
-void report(const std::string& line) {
-  const std::string text = line + "\n";
-  if (::write(g_report, text.data(), text.size()) < 0) ::_exit(3);
-}
-
-class Receiver : public os::CommandLineReceiver {
- public:
-  void on_command_line(const std::u16string& text) override {
-    report("got [" + platform::to_utf8(text) + "]");
-    if (text == u"twin-exit") platform::post_quit_message(0);
-    CommandLineReceiver::on_command_line(text);
-  }
-};
-
-Receiver g_receiver;
+helpers::ReportingReceiver g_receiver(u"twin-exit");
 
 bool exists(const std::string& path) {
   struct stat st;
@@ -59,13 +46,13 @@ platform::LResult main_procedure(platform::Window window, uint32_t message, plat
                                  platform::LParam lparam) {
   if (message == platform::WM_COPYDATA) {
     const auto* data = reinterpret_cast<const platform::CopyData*>(lparam);
-    report("copydata " + std::to_string(data->data) + " " + std::to_string(data->size));
+    helpers::report("copydata " + std::to_string(data->data) + " " + std::to_string(data->size));
     ++g_copies;
     while (!g_busy_until.empty() && !exists(g_busy_until))
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   if (message == platform::WM_ACTIVATE && wparam != platform::WA_INACTIVE)
-    report(window == g_box ? "active box" : "active main");
+    helpers::report(window == g_box ? "active box" : "active main");
   platform::LResult result = 0;
   if (window == g_main && g_receiver.handle_message(message, wparam, lparam, result)) return result;
   return platform::default_window_procedure(window, message, wparam, lparam);
@@ -78,21 +65,11 @@ void handle_sent_only() {
   std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
-std::u16string join_command_line(int first, int argc, char** argv) {
-  std::string line;
-  for (int i = first; i < argc; ++i) {
-    const std::string word = argv[i];
-    if (!line.empty()) line += ' ';
-    line += word.find(' ') == std::string::npos ? word : "\"" + word + "\"";
-  }
-  return platform::from_utf8(line);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
-  g_report = ::open(argv[1], O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  helpers::report_fd = ::open(argv[1], O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
   int hold = 0;
   bool box = false, never_release = false;
   std::string release_on;
@@ -107,15 +84,17 @@ int main(int argc, char** argv) {
     else if (arg == "--") { words = i + 1; break; }
   }
 
+  std::vector<std::u16string> command;
+  for (int i = words; i < argc; ++i) command.push_back(platform::from_utf8(argv[i]));
   os::Application application(0);
-  if (application.show_running_instance_open_bracket(join_command_line(words, argc, argv), u"Sonalin")) {
+  if (application.show_running_instance_open_bracket(platform::join_command_line(command), u"Sonalin")) {
     int own = 0;
     for (platform::Window w : platform::thread_windows(platform::current_thread_id()))
       if (platform::get_class_name(w) == application.window_class_name()) ++own;
-    report("handed over, own windows " + std::to_string(own));
+    helpers::report("handed over, own windows " + std::to_string(own));
     return 10;
   }
-  report("first");
+  helpers::report("first");
 
   platform::register_class(platform::WindowClass{application.window_class_name(), 0, &main_procedure});
   platform::CreateWindowParams params;
@@ -133,20 +112,20 @@ int main(int argc, char** argv) {
   }
 
   if (never_release) {
-    report("holding");
+    helpers::report("holding");
     for (;;) ::pause();
   }
   if (!release_on.empty()) {
-    report("holding");
+    helpers::report("holding");
     while (!exists(release_on)) handle_sent_only();
   }
-  report("released");
+  helpers::report("released");
   application.release_instance();
-  report("ready");
+  helpers::report("ready");
 
   while (g_copies < hold) handle_sent_only();
   platform::Message m;
   while (platform::get_message(m) == platform::GetResult::message) platform::dispatch_message(m);
-  report("end");
+  helpers::report("end");
   return 0;
 }

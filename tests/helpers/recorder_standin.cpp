@@ -21,32 +21,17 @@
 #include <thread>
 
 #include "base/application.h"
-#include "base/command_line_receiver.h"
 #include "platform/shell/command_line_join.h"
 #include "platform/text/utf.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/window.h"
 #include "platform/window/window_class.h"
+#include "tests/helpers/handover_report.h"
 
 namespace {
 
-int g_report = -1;
 
-void report(const std::string& line) {
-  const std::string text = line + "\n";
-  if (::write(g_report, text.data(), text.size()) < 0) ::_exit(3);
-}
-
-class Receiver : public os::CommandLineReceiver {
- public:
-  void on_command_line(const std::u16string& text) override {
-    report("got [" + platform::to_utf8(text) + "]");
-    if (text == u"stop") platform::post_quit_message(0);
-    CommandLineReceiver::on_command_line(text);
-  }
-};
-
-Receiver g_receiver;
+helpers::ReportingReceiver g_receiver(u"stop");
 
 platform::LResult procedure(platform::Window window, uint32_t message, platform::WParam wparam,
                             platform::LParam lparam) {
@@ -65,16 +50,16 @@ bool exists(const char* path) {
 int main(int argc, char** argv) {
   const char* report_file = std::getenv("SONALIN_STANDIN_REPORT");
   if (!report_file) return 2;
-  g_report = ::open(report_file, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-  for (int i = 1; i < argc; ++i) report(std::string("arg [") + argv[i] + "]");
-  report("pid " + std::to_string(::getpid()));
+  helpers::report_fd = ::open(report_file, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  for (int i = 1; i < argc; ++i) helpers::report(std::string("arg [") + argv[i] + "]");
+  helpers::report("pid " + std::to_string(::getpid()));
 
   os::Application application(0);
   if (application.show_running_instance_open_bracket(platform::command_line_of(argc, argv), u"Sonalin")) {
-    report("handed over");
+    helpers::report("handed over");
     return 10;
   }
-  report("started");
+  helpers::report("started");
   if (const char* after = std::getenv("SONALIN_STANDIN_WINDOW_AFTER"))
     while (!exists(after)) std::this_thread::sleep_for(std::chrono::milliseconds(2));
 
@@ -85,10 +70,10 @@ int main(int argc, char** argv) {
   params.style = platform::WS_VISIBLE;
   g_receiver.set_window(platform::create_window(params));
   application.release_instance();
-  report("window");
+  helpers::report("window");
 
   platform::Message m;
   while (platform::get_message(m) == platform::GetResult::message) platform::dispatch_message(m);
-  report("end");
+  helpers::report("end");
   return 0;
 }

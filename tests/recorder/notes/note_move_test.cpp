@@ -1,17 +1,14 @@
 #include <fcntl.h>
 #include <linux/fs.h>
-#include <signal.h>
 #include <sys/ioctl.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <functional>
 
 #include "platform/files/move_file.h"
 #include "platform/shell/free_disk_space.h"
+#include "tests/recorder/audio/full_disk.h"
 #include "tests/recorder/notes/note_operations_test_support.h"
 
 namespace notes_testing {
@@ -165,9 +162,20 @@ class MoveAcrossFileSystemsTest : public NoteOperationsTest {
     if (!other_.empty()) std::filesystem::remove_all(other_, ignored);
   }
 
+  // A note of a megabyte, selected, with yes as the answer to come.
+  std::string big_note_to_move() {
+    const std::string big = note("big.mp3", recording_);
+    reload();
+    select({big});
+    messages_.answers = {u"btnYes"};
+    return big;
+  }
+
   std::string other_;
   std::optional<sonalin_test::ScopedVariable> cards_;
   std::string card_;
+  const std::string recording_ = std::string(1 << 20, 'r');
+  const Message cannot_move_big_{os::kMessageOk, u"Change_location", u"Sorry_cannot_move\n\"big.mp3\""};
 };
 
 TEST_F(MoveAcrossFileSystemsTest, TheNoteIsCopiedWholeWithItsDateAndThenDeleted) {
@@ -196,47 +204,20 @@ TEST_F(MoveAcrossFileSystemsTest, TheNoteIsCopiedWholeWithItsDateAndThenDeleted)
   EXPECT_EQ(files_in(card_).size(), files.size());
 }
 
-// Runs the move in a child process whose files cannot grow past `limit`,
-// as on a card that fills up during the copy; true when the child saw the
-// failure said.
-bool move_with_file_size_limit(rlim_t limit, const std::function<void()>& move,
-                               const std::function<bool()>& failure_said) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::signal(SIGXFSZ, SIG_IGN);
-    const rlimit r{limit, limit};
-    if (::setrlimit(RLIMIT_FSIZE, &r) != 0) ::_exit(99);
-    move();
-    ::_exit(failure_said() ? 0 : 1);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 TEST_F(MoveAcrossFileSystemsTest, ACardThatFillsUpDuringTheCopyLeavesTheNoteWhole) {
-  const std::string recording(1 << 20, 'r');
-  const std::string big = note("big.mp3", recording);
-  reload();
-  select({big});
-  messages_.answers = {u"btnYes"};
-  const bool said = move_with_file_size_limit(
-      64 * 1024, [&] { operations_.change_location(kCard); },
-      [&] {
-        return messages_.shown.size() == 2 &&
-               messages_.shown[1] == Message{os::kMessageOk, u"Change_location", u"Sorry_cannot_move\n\"big.mp3\""};
-      });
-  EXPECT_TRUE(said);
-  EXPECT_EQ(sonalin_test::read_file(big), recording);
+  const std::string big = big_note_to_move();
+  // The move runs in a child whose files cannot grow past 64 KiB.
+  const int status = audio::full_disk::with_file_size_limit(64 * 1024, [&] {
+    operations_.change_location(kCard);
+    return messages_.shown.size() == 2 && messages_.shown[1] == cannot_move_big_ ? 0 : 1;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(sonalin_test::read_file(big), recording_);
   EXPECT_TRUE(files_in(card_).empty());
 }
 
 TEST_F(MoveAcrossFileSystemsTest, ACardTakenOutDuringTheCopyLeavesTheNoteWhole) {
-  const std::string recording(1 << 20, 'r');
-  const std::string big = note("big.mp3", recording);
-  reload();
-  select({big});
-  messages_.answers = {u"btnYes"};
+  const std::string big = big_note_to_move();
   platform::set_copy_observer_for_test([this](uint64_t) {
     std::error_code ignored;
     std::filesystem::remove_all(other_ + "/documents", ignored);
@@ -244,8 +225,8 @@ TEST_F(MoveAcrossFileSystemsTest, ACardTakenOutDuringTheCopyLeavesTheNoteWhole) 
   operations_.change_location(kCard);
   platform::set_copy_observer_for_test(nullptr);
   ASSERT_EQ(messages_.shown.size(), 2u);
-  EXPECT_EQ(messages_.shown[1], (Message{os::kMessageOk, u"Change_location", u"Sorry_cannot_move\n\"big.mp3\""}));
-  EXPECT_EQ(sonalin_test::read_file(big), recording);
+  EXPECT_EQ(messages_.shown[1], cannot_move_big_);
+  EXPECT_EQ(sonalin_test::read_file(big), recording_);
   EXPECT_EQ(list_.selected_files(), std::vector<std::string>{big});
 }
 
