@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <system_error>
 #include <thread>
 
 #include "platform/shell/command_line.h"
@@ -69,11 +70,16 @@ class SpawnRequest {
 
 // Nobody waits for a started program; a thread of its own collects it when
 // it ends, so that it leaves no zombie behind.
+// Without a thread for it, the ended program stays a zombie until this
+// one ends; that harms nothing else.
 void reap_later(pid_t pid) {
-  std::thread([pid] {
-    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-    }
-  }).detach();
+  try {
+    std::thread([pid] {
+      while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+      }
+    }).detach();
+  } catch (const std::system_error&) {
+  }
 }
 
 bool is_executable_file(const std::string& path) {
