@@ -1,5 +1,6 @@
 #include "base/command_line_receiver.h"
 
+#include "platform/bytes/byte_order.h"
 #include "platform/window/activation.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/window.h"
@@ -16,7 +17,7 @@ bool CommandLineReceiver::handle_message(uint32_t message, platform::WParam, pla
     const auto* bytes = static_cast<const unsigned char*>(data->bytes);
     std::u16string text(count, u'\0');
     for (size_t i = 0; i < count; ++i)
-      text[i] = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+      text[i] = static_cast<char16_t>(platform::load_le16(bytes + 2 * i));
     pending_.push_back(std::move(text));
     platform::post_message(window_, WM_COMMAND_LINE, 0, 0);
     result = 1;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/bytes/byte_order.h"
 #include "platform/text/utf.h"
 
 namespace os {
@@ -56,8 +57,7 @@ std::u16string read_text(liba::StreamReader& reader, uint32_t max_bytes) {
   if (mark[0] == 0xFF && mark[1] == 0xFE) {
     std::u16string text(rest.size() / 2, u'\0');
     for (size_t i = 0; i < text.size(); ++i)
-      text[i] = static_cast<char16_t>(static_cast<unsigned char>(rest[2 * i]) |
-                                      (static_cast<unsigned char>(rest[2 * i + 1]) << 8));
+      text[i] = static_cast<char16_t>(platform::load_le16(&rest[2 * i]));
     return text;
   }
   rest.insert(rest.begin(), {static_cast<char>(mark[0]), static_cast<char>(mark[1])});
@@ -65,12 +65,8 @@ std::u16string read_text(liba::StreamReader& reader, uint32_t max_bytes) {
 }
 
 std::string utf16le_bytes(std::u16string_view text) {
-  std::string bytes;
-  bytes.reserve(text.size() * 2);
-  for (char16_t c : text) {
-    bytes.push_back(static_cast<char>(c & 0xFF));
-    bytes.push_back(static_cast<char>(c >> 8));
-  }
+  std::string bytes(text.size() * 2, '\0');
+  for (size_t i = 0; i < text.size(); ++i) platform::store_le16(&bytes[2 * i], text[i]);
   return bytes;
 }
 

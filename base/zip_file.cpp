@@ -5,18 +5,13 @@
 
 #include "base/paths.h"
 #include "base/text.h"
+#include "platform/bytes/byte_order.h"
 
 namespace liba {
 namespace {
 
 constexpr uint32_t local_header_signature = 0x04034B50;
 constexpr uint32_t local_header_size = 30;
-
-uint32_t u32_at(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
-}
-uint16_t u16_at(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
 }  // namespace
 
@@ -30,12 +25,12 @@ void ZipFile::walk() {
   uint8_t fields[local_header_size];
   for (;;) {
     if (!file_.seek(static_cast<uint32_t>(header)) || file_.read(fields, local_header_size) != local_header_size ||
-        u32_at(fields) != local_header_signature)
+        platform::load_le32(fields) != local_header_signature)
       return;
-    const uint32_t compressed = u32_at(fields + 18);
-    const uint32_t size = u32_at(fields + 22);
-    const uint16_t name_length = u16_at(fields + 26);
-    const uint16_t extra_length = u16_at(fields + 28);
+    const uint32_t compressed = platform::load_le32(fields + 18);
+    const uint32_t size = platform::load_le32(fields + 22);
+    const uint16_t name_length = platform::load_le16(fields + 26);
+    const uint16_t extra_length = platform::load_le16(fields + 28);
     std::string narrow(name_length, '\0');
     // A member whose data would run past what a 32-bit offset can name cannot
     // be followed by another: the walk ends there too, and so it does at a

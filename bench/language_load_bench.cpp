@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/string_translator.h"
+#include "base/text.h"
 #include "platform/text/utf.h"
 
 namespace {
@@ -24,11 +25,7 @@ std::string write_language_file(bool utf16) {
   }
   std::string bytes;
   if (utf16) {
-    bytes = "\xFF\xFE";
-    for (char16_t c : text) {
-      bytes.push_back(static_cast<char>(c & 0xFF));
-      bytes.push_back(static_cast<char>(c >> 8));
-    }
+    bytes = "\xFF\xFE" + os::utf16le_bytes(text);
   } else {
     bytes = platform::to_utf8(text);
   }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/bytes/byte_order.h"
 #include "recorder/audio/adpcm_decoder.h"
 #include "recorder/audio/adpcm_format.h"
 
@@ -24,8 +25,6 @@ class Blocks : public audio::Provider<audio::ADPCMData> {
   size_t next_ = 0;
 };
 
-int32_t read16(const uint8_t* p) { return static_cast<int16_t>(p[0] | (p[1] << 8)); }
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -34,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // where the coded bytes are cut short.
   const int32_t channels = static_cast<int8_t>(data[0]);
   const int32_t bits = static_cast<int8_t>(data[1]);
-  int32_t block_size = read16(data + 2);
-  const uint32_t cut = static_cast<uint16_t>(read16(data + 4));
+  int32_t block_size = static_cast<int16_t>(platform::load_le16(data + 2));
+  const uint32_t cut = platform::load_le16(data + 4);
   data += 6;
   size -= 6;
   // Most inputs should reach the block decoding: keep a plausible layout

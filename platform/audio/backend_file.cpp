@@ -7,6 +7,7 @@
 #include "platform/audio/audio_backend.h"
 #include "platform/audio/pacer.h"
 #include "platform/audio/wav_file.h"
+#include "platform/bytes/byte_order.h"
 
 // Capture from a WAV file or a generated signal, playback into WAV files,
 // paced like a sound card (or some times faster), so that tests and headless
@@ -49,8 +50,9 @@ class ToneSignal final : public Signal {
       if (sample_size == 1) {
         out[i] = static_cast<uint8_t>(128 + std::lround(value * 63.0));
       } else {
-        const uint16_t sample = static_cast<uint16_t>(static_cast<int16_t>(std::lround(value * 16383.0)));
-        out[i] = static_cast<uint8_t>(byte % 2 == 0 ? sample & 0xFF : sample >> 8);
+        uint8_t sample[2];
+        store_sample16(sample, static_cast<int16_t>(std::lround(value * 16383.0)));
+        out[i] = sample[byte % 2];
       }
     }
   }

@@ -4,20 +4,12 @@
 
 #include <cstring>
 
+#include "platform/bytes/byte_order.h"
+
 namespace platform::audio_backend {
 namespace {
 
 SDL_AudioFormat sdl_format(uint16_t bits) { return bits == 8 ? AUDIO_U8 : AUDIO_S16LSB; }
-
-void put16(uint8_t* at, uint32_t value) {
-  at[0] = static_cast<uint8_t>(value);
-  at[1] = static_cast<uint8_t>(value >> 8);
-}
-
-void put32(uint8_t* at, uint32_t value) {
-  put16(at, value & 0xFFFF);
-  put16(at + 2, value >> 16);
-}
 
 bool convert(const SDL_AudioSpec& spec, const uint8_t* bytes, uint32_t size, const WaveFormat& format,
              std::vector<uint8_t>& samples) {
@@ -74,17 +66,17 @@ WavFileWriter::WavFileWriter(const std::string& path, const WaveFormat& format) 
   if (!file_) return;
   uint8_t header[44] = {};
   std::memcpy(header, "RIFF", 4);
-  put32(header + 4, 36);
+  store_le32(header + 4, 36);
   std::memcpy(header + 8, "WAVEfmt ", 8);
-  put32(header + 16, 16);
-  put16(header + 20, WAVE_FORMAT_PCM);
-  put16(header + 22, format.channels);
-  put32(header + 24, format.samples_per_second);
-  put32(header + 28, format.average_bytes_per_second);
-  put16(header + 32, format.block_align);
-  put16(header + 34, format.bits_per_sample);
+  store_le32(header + 16, 16);
+  store_le16(header + 20, WAVE_FORMAT_PCM);
+  store_le16(header + 22, format.channels);
+  store_le32(header + 24, format.samples_per_second);
+  store_le32(header + 28, format.average_bytes_per_second);
+  store_le16(header + 32, format.block_align);
+  store_le16(header + 34, format.bits_per_sample);
   std::memcpy(header + 36, "data", 4);
-  put32(header + 40, 0);
+  store_le32(header + 40, 0);
   if (std::fwrite(header, 1, sizeof header, file_) != sizeof header) close();
 }
 
@@ -101,10 +93,10 @@ void WavFileWriter::close() {
   const uint8_t pad = 0;
   if (data_bytes_ % 2 == 1) std::fwrite(&pad, 1, 1, file_);
   uint8_t size[4];
-  put32(size, 36 + data_bytes_ + data_bytes_ % 2);
+  store_le32(size, 36 + data_bytes_ + data_bytes_ % 2);
   std::fseek(file_, 4, SEEK_SET);
   std::fwrite(size, 1, 4, file_);
-  put32(size, data_bytes_);
+  store_le32(size, data_bytes_);
   std::fseek(file_, 40, SEEK_SET);
   std::fwrite(size, 1, 4, file_);
   std::fclose(file_);

@@ -7,6 +7,7 @@
 
 #include "platform/audio/audio_backend.h"
 #include "platform/audio/device_table.h"
+#include "platform/bytes/byte_order.h"
 #include "platform/window/message_numbers.h"
 
 namespace platform {
@@ -107,10 +108,8 @@ class WaveOutDevice final : public audio_backend::PlaybackSource {
     for (; index + sample_size <= size; index += sample_size, ++sample_number) {
       const uint32_t gain = (format_.channels == 2 && sample_number % 2 == 1) ? right : left;
       if (sample_size == 2) {
-        const int16_t value = static_cast<int16_t>(out[index] | (out[index + 1] << 8));
-        const int16_t scaled = static_cast<int16_t>(static_cast<int32_t>(value) * static_cast<int32_t>(gain) / 0xFFFF);
-        out[index] = static_cast<uint8_t>(scaled & 0xFF);
-        out[index + 1] = static_cast<uint8_t>((static_cast<uint16_t>(scaled) >> 8) & 0xFF);
+        const int32_t value = load_sample16(out + index);
+        store_sample16(out + index, static_cast<int16_t>(value * static_cast<int32_t>(gain) / 0xFFFF));
       } else {
         const int32_t value = static_cast<int32_t>(out[index]) - 128;
         out[index] = static_cast<uint8_t>(128 + value * static_cast<int32_t>(gain) / 0xFFFF);

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/bytes/byte_order.h"
 #include "platform/gfx/picture.h"
 #include "platform/gfx/picture_header.h"
 
@@ -13,10 +14,10 @@ class Bytes {
   explicit Bytes(std::span<const uint8_t> bytes) : bytes_(bytes) {}
   bool has(size_t at, size_t count) const { return at <= bytes_.size() && count <= bytes_.size() - at; }
   uint8_t u8(size_t at) const { return bytes_[at]; }
-  uint32_t le16(size_t at) const { return bytes_[at] | (bytes_[at + 1] << 8); }
-  uint32_t be16(size_t at) const { return (bytes_[at] << 8) | bytes_[at + 1]; }
-  uint32_t le32(size_t at) const { return le16(at) | (le16(at + 2) << 16); }
-  uint32_t be32(size_t at) const { return (be16(at) << 16) | be16(at + 2); }
+  uint32_t le16(size_t at) const { return load_le16(&bytes_[at]); }
+  uint32_t be16(size_t at) const { return load_be16(&bytes_[at]); }
+  uint32_t le32(size_t at) const { return load_le32(&bytes_[at]); }
+  uint32_t be32(size_t at) const { return load_be32(&bytes_[at]); }
   bool starts_with(std::string_view magic) const {
     return has(0, magic.size()) && std::equal(magic.begin(), magic.end(), bytes_.begin(),
                                               [](char c, uint8_t b) { return static_cast<uint8_t>(c) == b; });

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/bytes/byte_order.h"
 #include "recorder/audio/adpcm_format.h"
 
 namespace audio {
@@ -31,12 +32,7 @@ PCMData DecoderADPCM::decode_block(const ADPCMData& block) {
   for (uint32_t b = 0; b < blocks; ++b) {
     if (!adpcm::decode_block(block.bytes.data() + b * size, block.block_size, block.channels, decoded.data()))
       continue;  // unknown predictor: the block stays silent
-    uint8_t* target = out + b * samples_per_block * 2;
-    for (uint32_t k = 0; k < samples_per_block; ++k) {
-      const uint16_t v = static_cast<uint16_t>(decoded[k]);
-      target[2 * k] = static_cast<uint8_t>(v & 0xFF);
-      target[2 * k + 1] = static_cast<uint8_t>(v >> 8);
-    }
+    platform::store_samples16(decoded.data(), samples_per_block, out + b * samples_per_block * 2);
   }
   return pcm;
 }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/bytes/byte_order.h"
 #include "recorder/audio/adpcm_format.h"
 
 namespace audio {
@@ -25,8 +26,7 @@ PCMData EncoderADPCM::input_block(const PCMData& first) {
 ADPCMData EncoderADPCM::encode_block(const PCMData& input) {
   const uint32_t count = input.samples.length() / 2;
   std::vector<int16_t> samples(count);
-  const uint8_t* bytes = input.samples.data();
-  for (uint32_t k = 0; k < count; ++k) samples[k] = static_cast<int16_t>(bytes[2 * k] | (bytes[2 * k + 1] << 8));
+  platform::load_samples16(input.samples.data(), count, samples.data());
 
   ADPCMData block;
   block.bytes = SharedBuffer(static_cast<uint32_t>(block_size_));

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/bytes/byte_order.h"
+
 namespace audio::adpcm {
 namespace {
 
@@ -12,13 +14,10 @@ namespace {
 // the arithmetic defined without touching any delta a real encoder makes.
 constexpr int64_t max_delta = 0x7FFFFFFF / 768;
 
-int32_t read16(const uint8_t* p) { return static_cast<int16_t>(p[0] | (p[1] << 8)); }
+// The header's 16-bit fields are signed, the delta included.
+int32_t read16(const uint8_t* p) { return platform::load_sample16(p); }
 
-void write16(uint8_t* p, int32_t v) {
-  const uint16_t u = static_cast<uint16_t>(v);
-  p[0] = static_cast<uint8_t>(u & 0xFF);
-  p[1] = static_cast<uint8_t>(u >> 8);
-}
+void write16(uint8_t* p, int32_t v) { platform::store_le16(p, static_cast<uint16_t>(v)); }
 
 int32_t clamp16(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, -32768, 32767)); }
 

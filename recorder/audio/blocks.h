@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "base/shared_buffer.h"
+#include "platform/bytes/byte_order.h"
 
 namespace audio {
 
@@ -32,12 +33,7 @@ struct PCMData {
 // 16-bit samples as the little-endian bytes of a PCM block.
 inline SharedBuffer pcm16_bytes(const int16_t* samples, size_t count) {
   SharedBuffer bytes(static_cast<uint32_t>(count * 2));
-  uint8_t* out = bytes.writable();
-  for (size_t k = 0; k < count; ++k) {
-    const uint16_t v = static_cast<uint16_t>(samples[k]);
-    out[2 * k] = static_cast<uint8_t>(v & 0xFF);
-    out[2 * k + 1] = static_cast<uint8_t>(v >> 8);
-  }
+  platform::store_samples16(samples, count, bytes.writable());
   return bytes;
 }
 

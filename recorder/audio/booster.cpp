@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/bytes/byte_order.h"
+
 namespace audio {
 namespace {
 
@@ -217,22 +219,14 @@ void Booster::on_data(const PCMData& block) {
 
   const int32_t n = static_cast<int32_t>(joined.samples.length() / 2);
   std::vector<int32_t> s(static_cast<size_t>(n));
-  const uint8_t* bytes = joined.samples.data();
-  for (int32_t k = 0; k < n; ++k) s[k] = static_cast<int16_t>(bytes[2 * k] | (bytes[2 * k + 1] << 8));
+  platform::load_samples16(joined.samples.data(), s.size(), s.data());
 
   HalfWaves half_waves(s, block.sample_rate, curve_for(k), previous_peak_);
   const int32_t finished = half_waves.run(resume_);
   previous_peak_ = half_waves.previous_peak();
   resume_ = 0;
 
-  if (finished > 0) {
-    uint8_t* out = joined.samples.writable();
-    for (int32_t k = 0; k < finished; ++k) {
-      const uint16_t v = static_cast<uint16_t>(s[k]);
-      out[2 * k] = static_cast<uint8_t>(v & 0xFF);
-      out[2 * k + 1] = static_cast<uint8_t>(v >> 8);
-    }
-  }
+  if (finished > 0) platform::store_samples16(s.data(), static_cast<size_t>(finished), joined.samples.writable());
   const uint32_t done = static_cast<uint32_t>(finished) * 2;
   held_ = joined;
   held_.samples = SharedBuffer::slice(joined.samples, done, joined.samples.length() - done);

@@ -2,6 +2,7 @@
 
 #include <gsm.h>
 
+#include "platform/bytes/byte_order.h"
 #include "recorder/audio/gsm_codec.h"
 
 namespace audio {
@@ -23,9 +24,7 @@ PCMData EncoderGSM::input_block(const PCMData& first) {
 
 GSMData EncoderGSM::encode_block(const PCMData& input) {
   gsm_signal samples[gsm_block_samples];
-  const uint8_t* bytes = input.samples.data();
-  for (int32_t k = 0; k < gsm_block_samples; ++k)
-    samples[k] = static_cast<gsm_signal>(bytes[2 * k] | (bytes[2 * k + 1] << 8));
+  platform::load_samples16(input.samples.data(), gsm_block_samples, samples);
   GSMData block;
   block.bytes = SharedBuffer(gsm_block_bytes);
   uint8_t* out = block.bytes.writable();

@@ -1,5 +1,7 @@
 #include "recorder/audio/level_meter.h"
 
+#include "platform/bytes/byte_order.h"
+
 namespace audio {
 namespace {
 
@@ -14,7 +16,7 @@ Measure measure(const uint8_t* bytes, int64_t count, int32_t bits, int32_t limit
   for (int64_t k = 0; k < count; ++k) {
     int32_t v;
     if (bits == 16)
-      v = static_cast<int16_t>(bytes[2 * k] | (bytes[2 * k + 1] << 8));
+      v = platform::load_sample16(bytes + 2 * k);
     else
       v = static_cast<int32_t>(bytes[k]) - 128;
     if (v < 0) v = -v;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/bytes/byte_order.h"
+
 namespace audio {
 
 namespace {
@@ -106,7 +108,7 @@ void EncoderMP3::encode_pending(int32_t frames) {
   for (int32_t f = 0; f < frames; ++f) {
     for (int32_t c = 0; c < channels_; ++c) {
       const int32_t k = f * channels_ + c;
-      const int16_t sample = bits_ == 16 ? static_cast<int16_t>(in[2 * k] | (in[2 * k + 1] << 8))
+      const int16_t sample = bits_ == 16 ? platform::load_sample16(in + 2 * k)
                                          : static_cast<int16_t>((in[k] - 128) * 256);
       (c == 0 ? left_ : right_)[static_cast<size_t>(f)] = sample;
     }

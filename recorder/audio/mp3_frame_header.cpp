@@ -1,5 +1,7 @@
 #include "recorder/audio/mp3_frame_header.h"
 
+#include "platform/bytes/byte_order.h"
+
 namespace audio {
 
 namespace {
@@ -24,8 +26,7 @@ constexpr int32_t sample_rates[3][4] = {
 }  // namespace
 
 bool parse_mp3_frame_header(const uint8_t* bytes, MP3FrameHeader* header) {
-  const uint32_t h = static_cast<uint32_t>(bytes[0]) << 24 | static_cast<uint32_t>(bytes[1]) << 16 |
-                     static_cast<uint32_t>(bytes[2]) << 8 | bytes[3];
+  const uint32_t h = platform::load_be32(bytes);
   const uint32_t layer_bits = (h >> 17) & 3;
   const uint32_t bit_rate_index = (h >> 12) & 15;
   const uint32_t rate_index = (h >> 10) & 3;

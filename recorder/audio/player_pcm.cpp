@@ -11,6 +11,7 @@
 #include "base/locks.h"
 #include "base/thread.h"
 #include "platform/audio/wave_out.h"
+#include "platform/bytes/byte_order.h"
 #include "platform/window/message_queue.h"
 
 namespace audio {
@@ -284,7 +285,7 @@ class PlayerPCMImpl : public liba::Thread {
     for (uint32_t f = 0; f < frames; ++f) {
       for (int c = 0; c < channels; ++c) {
         const uint8_t* at = header.data + f * static_cast<uint32_t>(frame_size) + c * (bits_ / 8);
-        const int32_t value = bits_ == 16 ? std::abs(static_cast<int32_t>(static_cast<int16_t>(at[0] | at[1] << 8)))
+        const int32_t value = bits_ == 16 ? std::abs(static_cast<int32_t>(platform::load_sample16(at)))
                                           : std::abs(static_cast<int32_t>(at[0]) - 128);
         largest[c] = std::max(largest[c], value);
       }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/bytes/byte_order.h"
 #include "recorder/audio/adpcm_format.h"
 
 namespace audio {
@@ -11,27 +12,26 @@ namespace wav {
 bool read_u16(liba::StreamReader& in, uint16_t* value) {
   uint8_t b[2];
   if (in.read(b, 2) != 2) return false;
-  *value = static_cast<uint16_t>(b[0] | (b[1] << 8));
+  *value = platform::load_le16(b);
   return true;
 }
 
 bool read_i32(liba::StreamReader& in, int32_t* value) {
   uint8_t b[4];
   if (in.read(b, 4) != 4) return false;
-  *value = static_cast<int32_t>(static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
-                                (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24));
+  *value = static_cast<int32_t>(platform::load_le32(b));
   return true;
 }
 
 bool write_u16(liba::StreamWriter& out, uint16_t value) {
-  const uint8_t b[2] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
+  uint8_t b[2];
+  platform::store_le16(b, value);
   return out.write(b, 2) == 2;
 }
 
 bool write_i32(liba::StreamWriter& out, int32_t value) {
-  const uint32_t v = static_cast<uint32_t>(value);
-  const uint8_t b[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
-                        static_cast<uint8_t>(v >> 24)};
+  uint8_t b[4];
+  platform::store_le32(b, static_cast<uint32_t>(value));
   return out.write(b, 4) == 4;
 }
 
@@ -137,8 +137,8 @@ bool WAVInfoADPCM::read_extra(liba::StreamReader& in) {
   std::vector<Coefficients> table(count);
   for (uint32_t i = 0; i < count; ++i) {
     const uint8_t* p = &raw[i * 4];
-    table[i].first = static_cast<int16_t>(p[0] | (p[1] << 8));
-    table[i].second = static_cast<int16_t>(p[2] | (p[3] << 8));
+    table[i].first = static_cast<int16_t>(platform::load_le16(p));
+    table[i].second = static_cast<int16_t>(platform::load_le16(p + 2));
   }
   coefficients = std::move(table);
   return true;

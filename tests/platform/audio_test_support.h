@@ -8,6 +8,7 @@
 
 #include "platform/audio/wav_file.h"
 #include "platform/audio/wave_types.h"
+#include "platform/bytes/byte_order.h"
 #include "platform/window/message_queue.h"
 #include "tests/support/test_environment.h"
 
@@ -23,8 +24,8 @@ inline void write_wav(const std::string& path, const WaveFormat& format, const s
 inline std::vector<uint8_t> read_wav(const std::string& path, WaveFormat* format = nullptr) {
   const std::string file = sonalin_test::read_file(path);
   if (file.size() < 44 || file.compare(0, 4, "RIFF") != 0 || file.compare(36, 4, "data") != 0) return {};
-  auto u16 = [&](size_t at) { return static_cast<uint16_t>(static_cast<uint8_t>(file[at]) | static_cast<uint8_t>(file[at + 1]) << 8); };
-  auto u32 = [&](size_t at) { return static_cast<uint32_t>(u16(at) | static_cast<uint32_t>(u16(at + 2)) << 16); };
+  auto u16 = [&](size_t at) { return load_le16(&file[at]); };
+  auto u32 = [&](size_t at) { return load_le32(&file[at]); };
   if (format) *format = make_pcm_format(u16(22), u32(24), u16(34));
   const uint32_t size = u32(40);
   if (44 + static_cast<size_t>(size) > file.size()) return {};
@@ -36,9 +37,7 @@ inline std::vector<uint8_t> read_wav(const std::string& path, WaveFormat* format
 inline std::vector<uint8_t> ramp16(size_t samples, uint16_t first = 1) {
   std::vector<uint8_t> bytes(samples * 2);
   for (size_t i = 0; i < samples; ++i) {
-    const uint16_t value = static_cast<uint16_t>(first + i);
-    bytes[2 * i] = static_cast<uint8_t>(value & 0xFF);
-    bytes[2 * i + 1] = static_cast<uint8_t>(value >> 8);
+    store_le16(&bytes[2 * i], static_cast<uint16_t>(first + i));
   }
   return bytes;
 }

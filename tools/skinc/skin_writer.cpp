@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "platform/bytes/byte_order.h"
 #include "platform/text/utf.h"
 #include "ui/font.h"
 
@@ -24,14 +25,8 @@ class Bytes {
     return at;
   }
   void put8(uint32_t at, uint8_t v) { bytes_[at] = v; }
-  void put16(uint32_t at, uint16_t v) {
-    put8(at, static_cast<uint8_t>(v));
-    put8(at + 1, static_cast<uint8_t>(v >> 8));
-  }
-  void put32(uint32_t at, uint32_t v) {
-    put16(at, static_cast<uint16_t>(v));
-    put16(at + 2, static_cast<uint16_t>(v >> 16));
-  }
+  void put16(uint32_t at, uint16_t v) { platform::store_le16(&bytes_[at], v); }
+  void put32(uint32_t at, uint32_t v) { platform::store_le32(&bytes_[at], v); }
   uint32_t text(const std::u16string& t) {
     const uint32_t at = reserve(static_cast<uint32_t>(2 * (t.size() + 1)));
     for (size_t i = 0; i < t.size(); ++i) put16(at + static_cast<uint32_t>(2 * i), t[i]);

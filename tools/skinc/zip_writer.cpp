@@ -2,20 +2,16 @@
 
 #include <array>
 
+#include "platform/bytes/byte_order.h"
+
 namespace skinc {
 namespace {
 
 constexpr uint16_t dos_date_1980_01_01 = (0 << 9) | (1 << 5) | 1;
 
-void put16(std::vector<uint8_t>& out, uint32_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
+void put16(std::vector<uint8_t>& out, uint32_t v) { platform::append_le16(out, static_cast<uint16_t>(v)); }
 
-void put32(std::vector<uint8_t>& out, uint32_t v) {
-  put16(out, v & 0xFFFF);
-  put16(out, v >> 16);
-}
+void put32(std::vector<uint8_t>& out, uint32_t v) { platform::append_le32(out, v); }
 
 // Version, flags, method (stored), time, date, CRC and both sizes: the part
 // a local header and a central directory entry share.

@@ -12,6 +12,7 @@
 #include "base/fatal_error.h"
 #include "platform/audio/backend_choice.h"
 #include "platform/audio/wave_types.h"
+#include "platform/bytes/byte_order.h"
 #include "tests/support/fatal_end.h"
 #include "tests/support/test_environment.h"
 
@@ -63,10 +64,7 @@ using sonalin_test::wait_until;
 std::vector<uint8_t> played(const std::string& path, uint32_t* rate = nullptr) {
   const std::string file = sonalin_test::read_file(path);
   if (file.size() < 44) return {};
-  auto u32 = [&](size_t at) {
-    return static_cast<uint32_t>(static_cast<uint8_t>(file[at]) | static_cast<uint8_t>(file[at + 1]) << 8 |
-                                 static_cast<uint8_t>(file[at + 2]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(file[at + 3])) << 24);
-  };
+  auto u32 = [&](size_t at) { return platform::load_le32(&file[at]); };
   if (rate) *rate = u32(24);
   const uint32_t size = u32(40);
   if (44 + static_cast<size_t>(size) > file.size()) return {};
@@ -76,9 +74,8 @@ std::vector<uint8_t> played(const std::string& path, uint32_t* rate = nullptr) {
 std::vector<uint8_t> wave16(size_t samples, double amplitude, double period) {
   std::vector<uint8_t> bytes(samples * 2);
   for (size_t i = 0; i < samples; ++i) {
-    const int16_t value = static_cast<int16_t>(std::lround(amplitude * std::sin(2.0 * 3.14159265358979 * i / period)));
-    bytes[2 * i] = static_cast<uint8_t>(value & 0xFF);
-    bytes[2 * i + 1] = static_cast<uint8_t>((value >> 8) & 0xFF);
+    platform::store_sample16(&bytes[2 * i],
+                             static_cast<int16_t>(std::lround(amplitude * std::sin(2.0 * 3.14159265358979 * i / period))));
   }
   return bytes;
 }
@@ -244,8 +241,8 @@ TEST_F(PlayerPCMTest, VolumeScalesWhatIsPlayed) {
   ASSERT_EQ(heard.size(), bytes.size());
   const int32_t half = static_cast<int32_t>(0.5 * 65535);  // 32767 in each half of the device volume
   for (size_t i = 0; i < bytes.size(); i += 2) {
-    const int16_t sent = static_cast<int16_t>(bytes[i] | bytes[i + 1] << 8);
-    const int16_t got = static_cast<int16_t>(heard[i] | heard[i + 1] << 8);
+    const int16_t sent = platform::load_sample16(&bytes[i]);
+    const int16_t got = platform::load_sample16(&heard[i]);
     ASSERT_EQ(got, sent * half / 0xFFFF) << i;
   }
 }

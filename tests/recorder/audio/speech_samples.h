@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/bytes/byte_order.h"
 #include "recorder/audio/blocks.h"
 #include "tests/support/test_environment.h"
 
@@ -51,8 +52,7 @@ inline std::vector<int16_t> samples(int32_t rate, int32_t channels = 1, double v
   if (status != 0) return {};
   const std::string bytes = sonalin_test::read_file(raw);
   std::vector<int16_t> out(bytes.size() / 2);
-  for (size_t k = 0; k < out.size(); ++k)
-    out[k] = static_cast<int16_t>(static_cast<uint8_t>(bytes[2 * k]) | (static_cast<uint8_t>(bytes[2 * k + 1]) << 8));
+  platform::load_samples16(bytes.data(), out.size(), out.data());
   made[key] = out;
   return out;
 }
@@ -60,11 +60,7 @@ inline std::vector<int16_t> samples(int32_t rate, int32_t channels = 1, double v
 inline PCMData block_of(const int16_t* first, size_t count, int32_t channels, int32_t rate) {
   PCMData block;
   std::vector<uint8_t> bytes(count * 2);
-  for (size_t k = 0; k < count; ++k) {
-    const uint16_t v = static_cast<uint16_t>(first[k]);
-    bytes[2 * k] = static_cast<uint8_t>(v & 0xFF);
-    bytes[2 * k + 1] = static_cast<uint8_t>(v >> 8);
-  }
+  platform::store_samples16(first, count, bytes.data());
   block.samples = SharedBuffer(static_cast<uint32_t>(bytes.size()), bytes.data());
   block.channels = channels;
   block.bits_per_sample = 16;
@@ -74,26 +70,20 @@ inline PCMData block_of(const int16_t* first, size_t count, int32_t channels, in
 
 inline std::vector<int16_t> samples_of(const PCMData& block) {
   std::vector<int16_t> out(block.samples.length() / 2);
-  const uint8_t* bytes = block.samples.data();
-  for (size_t k = 0; k < out.size(); ++k) out[k] = static_cast<int16_t>(bytes[2 * k] | (bytes[2 * k + 1] << 8));
+  platform::load_samples16(block.samples.data(), out.size(), out.data());
   return out;
 }
 
 inline void write_raw(const std::string& path, const std::vector<int16_t>& samples) {
   std::string bytes(samples.size() * 2, '\0');
-  for (size_t k = 0; k < samples.size(); ++k) {
-    const uint16_t v = static_cast<uint16_t>(samples[k]);
-    bytes[2 * k] = static_cast<char>(v & 0xFF);
-    bytes[2 * k + 1] = static_cast<char>(v >> 8);
-  }
+  platform::store_samples16(samples.data(), samples.size(), bytes.data());
   sonalin_test::write_file(path, bytes);
 }
 
 inline std::vector<int16_t> read_raw(const std::string& path) {
   const std::string bytes = sonalin_test::read_file(path);
   std::vector<int16_t> out(bytes.size() / 2);
-  for (size_t k = 0; k < out.size(); ++k)
-    out[k] = static_cast<int16_t>(static_cast<uint8_t>(bytes[2 * k]) | (static_cast<uint8_t>(bytes[2 * k + 1]) << 8));
+  platform::load_samples16(bytes.data(), out.size(), out.data());
   return out;
 }
 

@@ -29,9 +29,9 @@ PCMData tone_in(int32_t frames, int32_t channels, int32_t bits, int32_t rate, in
       if (bits == 8) {
         bytes += static_cast<char>(static_cast<uint8_t>(128 + 100 * v));
       } else {
-        const int16_t s = static_cast<int16_t>(12000 * v);
-        bytes += static_cast<char>(s & 0xFF);
-        bytes += static_cast<char>((s >> 8) & 0xFF);
+        char s[2];
+        platform::store_sample16(s, static_cast<int16_t>(12000 * v));
+        bytes.append(s, 2);
       }
     }
   }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/bytes/byte_order.h"
 #include "platform/text/utf.h"
 #include "recorder/audio/pipeline.h"
 #include "tests/support/test_environment.h"
@@ -43,23 +44,17 @@ inline PCMData raw_pcm(const std::string& bytes, int32_t channels, int32_t bits,
 
 inline uint32_t le32(const std::string& bytes, size_t at) {
   if (at + 4 > bytes.size()) return 0xDEADBEEF;
-  return static_cast<uint8_t>(bytes[at]) | (static_cast<uint8_t>(bytes[at + 1]) << 8) |
-         (static_cast<uint8_t>(bytes[at + 2]) << 16) | (static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3])) << 24);
+  return platform::load_le32(&bytes[at]);
 }
 
 inline uint16_t le16(const std::string& bytes, size_t at) {
   if (at + 2 > bytes.size()) return 0xBEEF;
-  return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) | (static_cast<uint8_t>(bytes[at + 1]) << 8));
+  return platform::load_le16(&bytes[at]);
 }
 
-inline void put32(std::string& bytes, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(v >> (8 * i));
-}
+inline void put32(std::string& bytes, size_t at, uint32_t v) { platform::store_le32(&bytes[at], v); }
 
-inline void put16(std::string& bytes, size_t at, uint16_t v) {
-  bytes[at] = static_cast<char>(v);
-  bytes[at + 1] = static_cast<char>(v >> 8);
-}
+inline void put16(std::string& bytes, size_t at, uint16_t v) { platform::store_le16(&bytes[at], v); }
 
 inline std::string id(const std::string& bytes, size_t at) { return bytes.substr(at, 4); }
 
