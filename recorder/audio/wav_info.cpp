@@ -1,5 +1,6 @@
 #include "recorder/audio/wav_info.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/bytes/byte_order.h"
@@ -58,13 +59,33 @@ bool skip_within(liba::StreamReader& in, uint64_t n) {
   return n == 0 || in.seek(static_cast<uint32_t>(target));
 }
 
+// Chunk identifiers are letters, digits and underscores, filled up with
+// blanks at the end ("fmt ", "id3 ", "_PMX").
+bool is_chunk_id(const uint8_t* id) {
+  int length = 4;
+  while (length > 1 && id[length - 1] == ' ') --length;
+  return std::all_of(id, id + length, [](uint8_t c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+  });
+}
+
+// Whether a chunk header starts at `at`: an identifier, and a size that stays
+// within the file ("data" may claim more, as a recording cut short does).
+bool chunk_header_at(liba::StreamReader& in, uint32_t at) {
+  uint8_t header[8];
+  if (!in.seek(at) || in.read(header, 8) != 8 || !is_chunk_id(header)) return false;
+  const uint32_t size = platform::load_le32(header + 4);
+  return std::memcmp(header, "data", 4) == 0 || uint64_t{at} + 8 + size <= in.size();
+}
+
 // RIFF pads a chunk of odd size to an even length, but some writers leave
-// the pad byte out. Chunk identifiers are printable characters, so a byte
-// that is not one can only be a pad byte.
+// the pad byte out, and others write something printable in it. The pad is
+// skipped unless a chunk header starts right after the body and none after
+// the pad byte.
 void skip_pad_byte(liba::StreamReader& in) {
   const uint32_t at = in.tell();
-  uint8_t byte;
-  if (in.read(&byte, 1) == 1 && byte >= 0x20 && byte <= 0x7E) in.seek(at);
+  const bool padded = at < in.size() && (chunk_header_at(in, at + 1) || !chunk_header_at(in, at));
+  in.seek(padded ? at + 1 : at);
 }
 
 // Moves past the rest of a chunk's body and its pad byte, if any.

@@ -120,21 +120,32 @@ TEST(WavInfo, PcmWithAnExtraSizeFieldIsRead) {
 }
 
 // A chunk of odd size is followed by a pad byte, though some writers leave it
-// out; both are read.
+// out and others write a printable one; whether a chunk header follows the
+// pad byte tells which.
 TEST(WavInfo, ChunksBeforeDataAreSkippedByTheirSize) {
-  for (const bool padded : {false, true}) {
+  const struct {
+    const char* name;
+    std::string pad;
+  } cases[] = {{"pad byte 0", std::string(1, '\0')}, {"printable pad byte", "x"}, {"no pad byte", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     std::string f = pcm_file("abcd");
     const std::string data_chunk = f.substr(36);
     f.resize(36);
     f += "LIST";
     add32(f, 3);
-    f += "xyz";
-    if (padded) f += '\0';
+    f += "xyz" + c.pad;
     f += data_chunk;
     WAVInfoPCM info;
-    ASSERT_TRUE(parses(f, &info)) << padded;
-    EXPECT_EQ(info.data_offset, 36 + 11 + (padded ? 1 : 0) + 8) << padded;
-    EXPECT_EQ(info.data_size, 4) << padded;
+    ASSERT_TRUE(parses(f, &info));
+    EXPECT_EQ(info.data_offset, static_cast<int32_t>(36 + 11 + c.pad.size() + 8));
+    EXPECT_EQ(info.data_size, 4);
+    if (!c.pad.empty() && have_sox()) {
+      // sox, the reference for padded files, reads the same two samples.
+      const std::string path = sonalin_test::make_temp_folder("wav-pad") + "/pad.wav";
+      sonalin_test::write_file(path, f);
+      EXPECT_EQ(tool_output("sox --i -s " + path), "2");
+    }
   }
 }
 
