@@ -5,6 +5,7 @@
 // recorded or Ctrl+C.
 
 #include <cstdio>
+#include <string>
 
 #include "apps/cli/cli_command.h"
 #include "apps/cli/interrupt.h"
@@ -12,6 +13,7 @@
 #include "apps/cli/options.h"
 #include "apps/cli/recording_session.h"
 #include "platform/text/utf.h"
+#include "recorder/audio/mp3_reader.h"
 #include "recorder/audio/record_chain.h"
 
 namespace cli {
@@ -41,6 +43,14 @@ int run_append(const Arguments& arguments) {
       return fail(exit_failure, std::string("cannot append to ") + path + ": " + format_name(note.format) +
                                     " notes cannot be extended (only MP3 and PCM, ADPCM or GSM WAV notes can)");
     audio::FileReader& reader = note.chain->reader();
+    // The encoder makes layer 3 frames, which players skip after layer 1
+    // or 2 ones: such a note would get an extension nobody hears.
+    if (auto* mp3 = dynamic_cast<audio::FileReaderMP3*>(&reader)) {
+      const int32_t layer = mp3->first_frame().layer;
+      if (layer != 3)
+        return fail(exit_failure, "cannot append to " + path + ": it is MPEG layer " + std::to_string(layer) +
+                                      " audio, and only MPEG layer 3 (MP3) notes can be extended");
+    }
     pcm = {reader.channels(), reader.sample_rate(), reader.bits_per_sample()};
     // Coded formats are recorded from 16-bit PCM whatever their coded size.
     if (note.format != NoteFormat::pcm_wav) pcm.bits_per_sample = 16;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "recorder/audio/mp3_append_point.h"
 #include "recorder/audio/mp3_frame_header.h"
+#include "recorder/audio/mp3_reader.h"
 
 
 namespace audio {
@@ -20,22 +22,36 @@ FileWriterMP3::FileWriterMP3(const std::u16string& path, bool append)
     file_ = std::make_unique<os::File>(path, os::File::write_new);
     return;
   }
-  // Opening for reading and writing would create a missing file; extending
-  // nothing is a failure, not a new empty note.
-  if (!os::File(path, os::File::read_mode).good()) {
-    ok_ = false;
-    return;
+  open_for_append();
+}
+
+void FileWriterMP3::open_for_append() {
+  // The note's stream as the player finds it. A missing file is refused
+  // (opening for reading and writing would create it: extending nothing is
+  // a failure, not a new empty note), and so is one without frames, or with
+  // frames of another layer than the encoder's. An empty file has no stream
+  // and takes any.
+  MP3FrameHeader stream;
+  {
+    FileReaderMP3 reader(path_);
+    stream = reader.first_frame();
+    ok_ = reader.is_valid() && (stream.frame_length == 0 || stream.layer == 3);
   }
-  file_ = std::make_unique<os::File>(path, os::File::read_write);
-  accepted_ = file_->size();
-  frames_end_ = walked_ = static_cast<uint32_t>(accepted_);
-  ok_ = file_->good() && file_->seek(static_cast<uint32_t>(accepted_));
+  if (!ok_) return;
+  file_ = std::make_unique<os::File>(path_, os::File::read_write);
+  const MP3AppendPoint point = stream.frame_length > 0 ? find_mp3_append_point(*file_, stream) : MP3AppendPoint{};
+  ok_ = file_->good() && file_->truncate(point.audio_end) && file_->seek(point.audio_end);
+  if (!ok_) return;
+  tag_ = point.tag;
+  frames_end_ = walked_ = point.audio_end;
+  accepted_ = int64_t{point.audio_end} + static_cast<int64_t>(tag_.size());
 }
 
 FileWriterMP3::~FileWriterMP3() {
   liba::ScopedLock lock(mutex());
   if (!file_) return;
   flush_buffer();
+  restore_tag();
   // Only a file this writer created is removed: one it could not open (a
   // read-only note of that name) is not its own.
   const bool empty = !append_ && file_->is_open() && file_->size() == 0;
@@ -75,6 +91,16 @@ void FileWriterMP3::on_data(const MP3Data& block) {
 void FileWriterMP3::flush_buffer() {
   if (fill_ > 0 && ok_) write(buffer_.data(), fill_);
   fill_ = 0;
+}
+
+void FileWriterMP3::restore_tag() {
+  if (tag_.empty()) return;
+  // After a failed write the file ends with the last whole frame; the tag
+  // goes there, or, when even it does not fit, the file stays without it.
+  const uint32_t end = file_->size();
+  if (!file_->seek(end) || file_->write(tag_.data(), static_cast<uint32_t>(tag_.size())) != tag_.size())
+    file_->truncate(end);
+  tag_.clear();
 }
 
 void FileWriterMP3::write(const uint8_t* bytes, uint32_t count) {

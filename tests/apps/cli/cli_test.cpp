@@ -165,6 +165,10 @@ TEST_F(Cli, BadInputGetsAMessageAndAnExitCode) {
                                       " synth 1 sine 300 && mpcenc --silent " + in_quotes(folder_ + "/tone.wav") + " " +
                                       in_quotes(mpc)),
             0);
+  const std::string mp2 = folder_ + "/note.mp2";
+  ASSERT_EQ(sonalin_test::run_command("ffmpeg -nostdin -loglevel error -i " + in_quotes(folder_ + "/tone.wav") +
+                                      " -c:a mp2 -f mp2 " + in_quotes(mp2)),
+            0);
   sonalin_test::write_file(existing, "keep me");
   struct Case {
     std::string arguments, audio;
@@ -175,6 +179,7 @@ TEST_F(Cli, BadInputGetsAMessageAndAnExitCode) {
       {"info " + in_quotes(folder_ + "/missing.wav"), "", 1, "no such note"},
       {"append " + in_quotes(ogg), speech_backend(), 1, "Ogg Vorbis notes cannot be extended"},
       {"append " + in_quotes(mpc), speech_backend(), 1, "Musepack notes cannot be extended"},
+      {"append " + in_quotes(mp2), speech_backend(), 1, "it is MPEG layer 2 audio"},
       {"record --seconds 1 " + in_quotes(folder_ + "/new.mp3"), "none", 3, "sound input does not open"},
       {"record --seconds 1 " + in_quotes(existing), speech_backend(), 1, "already exists"},
       {"record --seconds 1 " + in_quotes(folder_ + "/no/folder/a.wav"), speech_backend(), 1, "cannot create"},

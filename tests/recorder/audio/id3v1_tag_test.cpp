@@ -44,6 +44,9 @@ TEST(ID3v1Tag, FieldsLoseTrailingBlanksAndNulsAndEndAtTheirFirstNul) {
   // Latin-1 texts of older programs read as Windows-1252.
   ASSERT_TRUE(read(tag_bytes(field("Caf\xE9", 30)), &tag));
   EXPECT_EQ(tag.title, u"Caf\u00E9");
+  // At its standard place the tag counts whatever its texts hold.
+  ASSERT_TRUE(read(std::string(5000, '\x55') + tag_bytes(field("Minutes TAG day", 30)), &tag));
+  EXPECT_EQ(tag.title, u"Minutes TAG day");
   // A tag that is not quite at the end still counts.
   ASSERT_TRUE(read(tag_bytes(field("Early", 30)) + "trailing", &tag));
   EXPECT_EQ(tag.title, u"Early");

@@ -161,13 +161,16 @@ TEST(Mp3Writer, NewFilesAppendAndEmptyNotes) {
   }
   EXPECT_FALSE(std::ifstream(folder + "/empty.mp3").good()) << "an empty new note is deleted";
 
-  write_file(folder + "/old.mp3", std::string(10000, 'o'));
+  // 24 frames of MPEG-1 layer 3, 44100 Hz, 128 kbit/s.
+  std::string frames;
+  for (int i = 0; i < 24; ++i) frames += std::string("\xFF\xFB\x90\x64", 4) + std::string(413, static_cast<char>(i));
+  write_file(folder + "/old.mp3", frames);
   {
     FileWriterMP3 writer(u16(folder + "/old.mp3"), true);
     EXPECT_TRUE(writer.is_ok());
-    EXPECT_EQ(writer.length_units(), 10000);
+    EXPECT_EQ(writer.length_units(), 10008);
   }
-  EXPECT_EQ(read_file(folder + "/old.mp3"), std::string(10000, 'o')) << "an appended note is kept as it was";
+  EXPECT_EQ(read_file(folder + "/old.mp3"), frames) << "an appended note is kept as it was";
 
   {
     FileWriterMP3 writer(u16(folder + "/missing.mp3"), true);
@@ -177,7 +180,7 @@ TEST(Mp3Writer, NewFilesAppendAndEmptyNotes) {
 
   // Small blocks gather in the buffer, large ones go straight through; all
   // of them end up in order.
-  std::string expected(10000, 'o');
+  std::string expected = frames;
   {
     FileWriterMP3 writer(u16(folder + "/old.mp3"), true);
     BlockSource<MP3Data> source;
