@@ -67,6 +67,22 @@ DecoderVorbis::DecoderVorbis(std::unique_ptr<liba::StreamReader> stream)
   long rate = ov_time_total(&library_->file, -1) > 0 ? ov_bitrate(&library_->file, -1) : 0;
   if (rate <= 0) rate = library_->info->bitrate_nominal;
   bit_rate_ = static_cast<int32_t>(std::clamp<long>(rate, 0, INT32_MAX));
+  const long links = ov_streams(&library_->file);
+  for (int link = 0; link < links && plays_as_first_link(link); ++link)
+    length_ += std::max<int64_t>(ov_pcm_total(&library_->file, link), 0);
+}
+
+bool DecoderVorbis::plays_as_first_link(int link) {
+  const vorbis_info* info = ov_info(&library_->file, link);
+  return info && info->rate == library_->info->rate && info->channels == library_->info->channels;
+}
+
+long DecoderVorbis::read_past_holes(uint8_t* into, int length, int* link) {
+  long got;
+  do {
+    got = ov_read(&library_->file, reinterpret_cast<char*>(into), length, link);
+  } while (got == OV_HOLE);
+  return got;
 }
 
 DecoderVorbis::~DecoderVorbis() {
@@ -81,10 +97,9 @@ PCMData DecoderVorbis::get_data(int32_t frames) {
   if (channels <= 0) return PCMData{};
   const int32_t n = std::min(frames, most_frames_per_read);
   SharedBuffer samples(static_cast<uint32_t>(n * channels * 2));
-  int stream = 0;
-  const long got = ov_read(&library_->file, reinterpret_cast<char*>(samples.writable()),
-                           static_cast<int>(samples.length()), &stream);
-  if (got <= 0) return PCMData{};
+  int link = 0;
+  const long got = read_past_holes(samples.writable(), static_cast<int>(samples.length()), &link);
+  if (got <= 0 || !plays_as_first_link(link)) return PCMData{};
   PCMData block;
   block.samples = SharedBuffer::slice(samples, 0, static_cast<uint32_t>(got));
   block.channels = channels;
@@ -129,12 +144,13 @@ double DecoderVorbis::seconds_at(int64_t units) { return seconds_of(sample_rate(
 
 int64_t DecoderVorbis::length_units() {
   liba::ScopedLock lock(mutex_);
-  return library_->info ? std::max<int64_t>(ov_pcm_total(&library_->file, -1), 0) : 0;
+  return length_;
 }
 
 int64_t DecoderVorbis::position_units() {
   liba::ScopedLock lock(mutex_);
-  return library_->info ? std::max<int64_t>(ov_pcm_tell(&library_->file), 0) : 0;
+  // Past the end of what plays once a link in another format was reached.
+  return library_->info ? std::clamp<int64_t>(ov_pcm_tell(&library_->file), 0, length_) : 0;
 }
 
 void DecoderVorbis::seek_units(int64_t units) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+
 #include "recorder/audio/vorbis_decoder.h"
 #include "tests/recorder/audio/decoder_reference.h"
 #include "tests/recorder/audio/wav_test_util.h"
@@ -117,6 +120,92 @@ TEST(DecoderVorbis, FilesThatAreNotOggVorbisAreRefused) {
   for (const std::string& path : files) {
     DecoderVorbis reader(u16(path));
     expect_refused(reader, path);
+  }
+}
+
+// How many frames oggdec, the reference decoder, makes of the file.
+int64_t oggdec_frames(const std::string& ogg, int32_t channels) {
+  const std::string raw = ogg + ".oggdec.raw";
+  if (sonalin_test::run_command("oggdec -Q -R -o " + in_quotes(raw) + " " + in_quotes(ogg) + " 2>/dev/null") != 0 &&
+      !std::ifstream(raw).good())
+    return -1;
+  return static_cast<int64_t>(sonalin_test::read_file(raw).size()) / 2 / channels;
+}
+
+// A damaged stretch loses the pages it hits; the rest plays, as it does in
+// other players.
+TEST(DecoderVorbis, AHoleIsSkipped) {
+  if (!have_tools({"oggenc", "oggdec"})) GTEST_SKIP() << "espeak-ng, sox, ffmpeg, oggenc or oggdec not installed";
+  const std::string folder = make_temp_folder("vorbis-hole");
+  const std::string ogg = encode("oggenc -Q -q 3 -o OUT IN", speech_wav(folder, 44100, 1), folder + "/hole.ogg");
+  ASSERT_FALSE(ogg.empty());
+  std::string bytes = sonalin_test::read_file(ogg);
+  const int64_t whole = DecoderVorbis(u16(ogg)).length_units();
+  const size_t at = bytes.size() * 2 / 5;
+  std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.begin() + static_cast<std::ptrdiff_t>(at + 300), '\x55');
+  sonalin_test::write_file(ogg, bytes);
+
+  const int64_t reference = oggdec_frames(ogg, 1);
+  ASSERT_GT(reference, whole / 2);
+  DecoderVorbis reader(u16(ogg));
+  ASSERT_TRUE(reader.is_valid());
+  const int64_t played = static_cast<int64_t>(pull_all(reader).size());
+  EXPECT_EQ(played, reference);
+  EXPECT_LT(played, whole);
+  EXPECT_TRUE(reader.at_end());
+}
+
+// Links of one chained file, one after the other: those in the first
+// link's format play; from the first in another format on, nothing does,
+// as in oggdec, and the length counts only what plays.
+TEST(DecoderVorbis, AChainedFileEndsWhereTheFormatChanges) {
+  if (!sonalin_test::have_tool("oggenc") || !sonalin_test::have_tool("oggdec") || !sonalin_test::have_tool("sox"))
+    GTEST_SKIP() << "oggenc, oggdec or sox not installed";
+  const std::string folder = make_temp_folder("vorbis-chain");
+  // A link of the given seconds of tone, rate and channels (each encoded
+  // afresh, so with a serial number of its own, as links must have).
+  auto link_file = [&](double seconds, int32_t rate, int32_t channels) {
+    const std::string name = folder + "/" + std::to_string(seconds) + "-" + std::to_string(rate) + "-" +
+                             std::to_string(channels);
+    sonalin_test::run_command("sox -n -r " + std::to_string(rate) + " -c " + std::to_string(channels) + " -b 16 " +
+                              in_quotes(name + ".wav") + " synth " + std::to_string(seconds) + " sine 440 vol 0.5");
+    return sonalin_test::read_file(encode("oggenc -Q -q 3 -o OUT IN", name + ".wav", name + ".ogg"));
+  };
+  const std::string first = link_file(3, 44100, 1);
+  ASSERT_FALSE(first.empty());
+  struct Case {
+    const char* name;
+    std::string chained;
+    int64_t frames;
+  } cases[] = {
+      {"same format", first + link_file(1, 44100, 1), 4 * 44100},
+      {"another rate", first + link_file(2, 22050, 1), 3 * 44100},
+      {"another channel count", first + link_file(2, 44100, 2), 3 * 44100},
+      {"back to the first format after another", first + link_file(2, 22050, 1) + link_file(1.5, 44100, 1),
+       3 * 44100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string ogg = folder + "/chained.ogg";
+    sonalin_test::write_file(ogg, c.chained);
+    DecoderVorbis reader(u16(ogg));
+    ASSERT_TRUE(reader.is_valid());
+    EXPECT_EQ(reader.sample_rate(), 44100);
+    EXPECT_EQ(reader.channels(), 1);
+    EXPECT_EQ(reader.length_units(), c.frames);
+    EXPECT_DOUBLE_EQ(reader.duration(), static_cast<double>(c.frames) / 44100);
+    int64_t played = 0;
+    for (PCMData block = reader.get_data(4096); !block.empty(); block = reader.get_data(4096)) {
+      ASSERT_TRUE(block.sample_rate == 44100 && block.channels == 1);
+      played += block.frames();
+    }
+    EXPECT_EQ(played, c.frames);
+    EXPECT_EQ(oggdec_frames(ogg, 1), c.frames) << "oggdec agrees";
+    EXPECT_TRUE(reader.at_end());
+    EXPECT_EQ(reader.position_units(), c.frames);
+    reader.seek_units(c.frames + 1000);
+    EXPECT_EQ(reader.position_units(), c.frames);
+    EXPECT_TRUE(reader.get_data(4096).empty());
   }
 }
 
