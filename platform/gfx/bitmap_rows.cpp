@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/bytes/byte_order.h"
+
 namespace platform {
 namespace {
 
@@ -33,14 +35,12 @@ void convert_row(const uint8_t* in, Pixel* out, int32_t width, uint16_t bits,
   switch (bits) {
     case 16:
       for (int32_t x = 0; x < width; ++x, in += 2) {
-        const uint32_t v = in[0] | (in[1] << 8);
+        const uint32_t v = load_le16(in);
         out[x] = widened(v & 31) | (widened((v >> 5) & 31) << 8) | (widened((v >> 10) & 31) << 16);
       }
       return;
     case 32:
-      for (int32_t x = 0; x < width; ++x, in += 4)
-        out[x] = static_cast<Pixel>(in[0]) | (static_cast<Pixel>(in[1]) << 8) | (static_cast<Pixel>(in[2]) << 16) |
-                 (static_cast<Pixel>(in[3]) << 24);
+      for (int32_t x = 0; x < width; ++x, in += 4) out[x] = load_le32(in);
       return;
     case 24:
       for (int32_t x = 0; x < width; ++x, in += 3)
@@ -73,8 +73,8 @@ uint64_t bitmap_rows_size(const BitmapHeader& header) {
 }
 
 std::optional<BmpHeaders> read_bmp_headers(std::span<const uint8_t> bytes) {
-  auto le16 = [&](size_t at) { return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8)); };
-  auto le32 = [&](size_t at) { return static_cast<uint32_t>(le16(at)) | (static_cast<uint32_t>(le16(at + 2)) << 16); };
+  auto le16 = [&](size_t at) { return load_le16(&bytes[at]); };
+  auto le32 = [&](size_t at) { return load_le32(&bytes[at]); };
   if (bytes.size() < 18) return std::nullopt;
   BmpHeaders out;
   out.pixel_offset = le32(10);
