@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/audio/audio_backend.h"
+#include "platform/audio/standard_error_hold.h"
 
 // The user's microphone and speakers through SDL's audio (PipeWire,
 // PulseAudio or ALSA); SDL converts whatever the hardware offers to the
@@ -121,7 +122,9 @@ class SdlBackend final : public Backend, public std::enable_shared_from_this<Sdl
     }
     SDL_AudioSpec obtained;
     // No changes allowed: SDL converts from whatever the hardware does.
+    StandardErrorHold hold;
     const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, capture ? 1 : 0, &wanted, &obtained, 0);
+    hold.release(id == 0);
     if (id == 0) {
       std::fprintf(stderr, "sonalin: cannot open the %s: %s\n", capture ? "microphone" : "speakers", SDL_GetError());
       error = MMSYSERR_ALLOCATED;
@@ -140,7 +143,9 @@ class SdlBackend final : public Backend, public std::enable_shared_from_this<Sdl
         SDL_ResetHint(SDL_HINT_AUDIODRIVER);
       else
         SDL_SetHint(SDL_HINT_AUDIODRIVER, driver_.c_str());
+      StandardErrorHold hold;
       state_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 ? State::started : State::failed;
+      hold.release(state_ == State::failed);
       if (state_ == State::failed) std::fprintf(stderr, "sonalin: no audio: %s\n", SDL_GetError());
     }
     return state_ == State::started;

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "platform/audio/backend_choice.h"
+#include "platform/audio/standard_error_hold.h"
 #include "platform/audio/wave_in.h"
 #include "platform/audio/wave_out.h"
 #include "tests/platform/audio_test_support.h"
@@ -80,6 +84,59 @@ TEST_F(SdlBackend, FailsCleanlyWithoutADevice) {
   ASSERT_TRUE(select_audio_backend("sdl:dummy"));
   EXPECT_EQ(wave_out_open(&out, WAVE_MAPPER, make_pcm_format(1, 8000, 16), 0, 0, CALLBACK_NULL), MMSYSERR_NOERROR);
   EXPECT_EQ(wave_out_close(out), MMSYSERR_NOERROR);
+}
+
+// What reaches this process's standard error while it lives.
+class StandardErrorCapture {
+ public:
+  StandardErrorCapture() : path_(sonalin_test::make_temp_folder("stderr") + "/stderr.txt") {
+    std::fflush(stderr);
+    saved_ = ::dup(STDERR_FILENO);
+    std::FILE* file = std::fopen(path_.c_str(), "w");
+    ::dup2(::fileno(file), STDERR_FILENO);
+    std::fclose(file);
+  }
+  ~StandardErrorCapture() { text(); }
+  std::string text() {
+    if (saved_ >= 0) {
+      std::fflush(stderr);
+      ::dup2(saved_, STDERR_FILENO);
+      ::close(saved_);
+      saved_ = -1;
+    }
+    return sonalin_test::read_file(path_);
+  }
+
+ private:
+  std::string path_;
+  int saved_ = -1;
+};
+
+TEST(StandardErrorHold, LeavesOutTheLibraryLinesOnlyWhenOurMessageSaysTheSame) {
+  const std::string written = "ALSA lib pcm.c:2666:(snd_pcm_open_noupdate) Unknown PCM default\nanother thread\nALSA lib x";
+  for (const bool said_by_us : {false, true}) {
+    StandardErrorCapture capture;
+    audio_backend::StandardErrorHold hold;
+    std::fputs(written.c_str(), stderr);
+    hold.release(said_by_us);
+    std::fputs("|after\n", stderr);
+    EXPECT_EQ(capture.text(), (said_by_us ? "another thread\n" : written) + "|after\n") << said_by_us;
+  }
+}
+
+// ALSA's own lines about a device that is not there would come before our
+// message and say the same at length.
+TEST_F(SdlBackend, AFailedOpenShowsOurMessageWithoutTheSoundLibrarysLines) {
+  sonalin_test::ScopedVariable device("AUDIODEV", "sonalin-no-such-device");
+  ASSERT_TRUE(select_audio_backend("sdl:alsa"));
+  StandardErrorCapture capture;
+  WaveInHandle in = 0;
+  const WaveResult result = wave_in_open(&in, WAVE_MAPPER, make_pcm_format(1, 8000, 16), 0, 0, CALLBACK_NULL);
+  const std::string text = capture.text();
+  if (result == MMSYSERR_NODRIVER) GTEST_SKIP() << "SDL has no ALSA driver here: " << text;
+  ASSERT_NE(result, MMSYSERR_NOERROR);
+  EXPECT_NE(text.find("sonalin: cannot open the microphone"), std::string::npos) << text;
+  EXPECT_EQ(text.find("ALSA lib"), std::string::npos) << text;
 }
 
 }  // namespace
