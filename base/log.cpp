@@ -110,12 +110,26 @@ liba::TextOStream<char16_t>& sink_for(bool on) {
   return *g_sink.load(std::memory_order_acquire)->stream;
 }
 
+// The switch as last read, with the store's change count at that read:
+// (count << 2) | 2 once read | 1 when on. The store is read again only once
+// it may have changed, so a trace statement with the log off costs a few
+// memory reads rather than a look at the store under its lock.
+std::atomic<uint64_t> g_switch{0};
+
+bool log_switch_on() {
+  const uint64_t count = platform::registry::change_count();
+  const uint64_t seen = g_switch.load(std::memory_order_acquire);
+  if ((seen & 2) && (seen >> 2) == (count & (~uint64_t{0} >> 2))) return (seen & 1) != 0;
+  uint32_t value = 0;
+  registry_read_dword(u"HKEY_CURRENT_USER\\Software\\Tarn", u"Log", value);
+  g_switch.store(count << 2 | 2 | (value != 0 ? 1 : 0), std::memory_order_release);
+  return value != 0;
+}
+
 }  // namespace
 
 liba::TextOStream<char16_t>& get_log() {
-  uint32_t value = 0;
-  registry_read_dword(u"HKEY_CURRENT_USER\\Software\\Tarn", u"Log", value);
-  const bool on = value != 0;
+  const bool on = log_switch_on();
   liba::TextOStream<char16_t>& sink = sink_for(on);
   // What the registry store had to tell waits until there is a log to read.
   if (on)

@@ -40,7 +40,9 @@ class Log : public TextOStreamFile {
 // The current trace sink: the file "<program>.txt" in the user's state
 // folder ($XDG_STATE_HOME/sonalin) while the DWORD
 // "Log" under HKEY_CURRENT_USER\Software\Tarn is non-zero, else a sink that
-// discards. The switch is read on every call.
+// discards. The switch is read again whenever the registry store may have
+// changed: at once after a change by this process, a moment after one by
+// another.
 liba::TextOStream<char16_t>& get_log();
 
 }  // namespace os

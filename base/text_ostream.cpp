@@ -1,5 +1,6 @@
 #include "base/text_ostream.h"
 
+#include <charconv>
 #include <cstdio>
 
 #include "base/text.h"
@@ -12,6 +13,15 @@ void write_ascii(TextOStream<Char>& out, const char* text, int length) {
   if (length <= 0) return;
   std::basic_string<Char> wide(text, text + length);
   out.write(wide.data(), wide.data() + wide.size());
+}
+
+// The same digits as "%d" and "%ld", without printf's cost: every trace
+// statement formats its numbers, also while the log is off.
+template <typename Char, typename Integer>
+void write_decimal(TextOStream<Char>& out, Integer value) {
+  char buf[24];
+  const auto result = std::to_chars(buf, buf + sizeof buf, value);
+  write_ascii(out, buf, static_cast<int>(result.ptr - buf));
 }
 
 }  // namespace
@@ -41,15 +51,13 @@ TextOStream<Char>& TextOStream<Char>::operator<<(const char* narrow) {
 
 template <typename Char>
 TextOStream<Char>& TextOStream<Char>::operator<<(int value) {
-  char buf[16];
-  write_ascii(*this, buf, std::snprintf(buf, sizeof buf, "%d", value));
+  write_decimal(*this, value);
   return *this;
 }
 
 template <typename Char>
 TextOStream<Char>& TextOStream<Char>::operator<<(long value) {
-  char buf[32];
-  write_ascii(*this, buf, std::snprintf(buf, sizeof buf, "%ld", value));
+  write_decimal(*this, value);
   return *this;
 }
 

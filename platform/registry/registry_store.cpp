@@ -17,6 +17,7 @@
 
 #include "platform/files/replace_file.h"
 #include "platform/registry/registry_format.h"
+#include "platform/registry/store_watch.h"
 #include "platform/text/utf.h"
 
 namespace platform::registry {
@@ -141,6 +142,8 @@ bool cache_is_current(const std::string& path) {
 // file that cannot be read reads as empty and is tried again next time.
 Store& current_store() {
   const std::string path = current_path();
+  // Watched before it is looked at, so that no change slips in between.
+  watch::follow(path);
   if (cache_is_current(path)) return g_cache.store;
   g_cache = Cached();
   g_cache.path = path;
@@ -161,7 +164,7 @@ template <typename Change>
 bool modify(Change&& change) {
   const std::string path = current_path();
   if (path.empty()) {
-    change(current_store());
+    if (change(current_store())) watch::note_change();
     return true;
   }
   if (!make_folders(path)) return false;
@@ -178,6 +181,7 @@ bool modify(Change&& change) {
   if (r == 0 && read_store(path, store, stamp).empty()) {
     const bool changed = change(store);
     ok = !changed || replace_file(path, format_store(store), 0600);
+    if (changed && ok) watch::note_change();
     struct stat st {};
     if (changed && ok) stamp = ::stat(path.c_str(), &st) == 0 ? std::optional(stamp_of(st)) : std::nullopt;
     // What was read or written under the lock is the newest store.
@@ -208,6 +212,7 @@ void set_store_path(const std::string& path) {
   std::lock_guard<std::mutex> lock(g_lock);
   g_path_override = path;
   g_cache = Cached();
+  watch::note_change();
 }
 
 bool create_key(Root root, std::u16string_view subkey) {
@@ -272,6 +277,8 @@ void PrintTo(const Value& value, std::ostream* out) {
   else
     *out << "text \"" << to_utf8(value.text) << "\"";
 }
+
+uint64_t change_count() { return watch::changes(); }
 
 std::vector<std::u16string> take_store_notices() {
   if (!g_notices_waiting.load(std::memory_order_acquire)) return {};

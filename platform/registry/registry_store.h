@@ -71,6 +71,17 @@ std::vector<std::u16string> subkeys(Root root, std::u16string_view subkey);
 std::string store_path();
 void set_store_path(const std::string& path);
 
+// A number that differs from every earlier answer whenever the store may
+// have changed since: a change by this process, another store file chosen,
+// or the file replaced, edited or removed by any process (a thread watches
+// it through inotify, so another process's change shows a moment after it
+// was made). Costs a memory read, so a value asked for on every trace
+// statement is read again only when this moves. Where the file cannot be
+// watched (no folder yet, a link, no inotify) it moves on every call.
+// Changes of the environment that choose the file count only once
+// set_store_path is called.
+uint64_t change_count();
+
 // Lines for the diagnostic log about the store's file (lines it did not
 // understand, a file it cannot read, no folder for it), oldest first, each
 // ending in a line feed. The latest are kept until taken.

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -55,7 +56,8 @@ TEST(TextOStream, Insertions) {
   Capture c;
   c << u"CActive::RunL() " << 12 << u"\n";
   c << -5 << u"|" << 1234567890123L << u"|" << 0.5 << u"|" << "caf\xC3\xA9" << u"|" << std::u16string(u"w");
-  EXPECT_EQ(c.text, u"CActive::RunL() 12\n-5|1234567890123|0.500000|caf\u00E9|w");
+  c << u"|" << std::numeric_limits<int>::min() << u"|" << std::numeric_limits<long>::min();
+  EXPECT_EQ(c.text, u"CActive::RunL() 12\n-5|1234567890123|0.500000|caf\u00E9|w|-2147483648|-9223372036854775808");
 }
 
 TEST(TextOStream, KeyCodeNames) {
@@ -138,6 +140,29 @@ TEST(Log, StoreNoticesWaitForTheLog) {
   sonalin_test::write_file(store, before);
   set_switch(0);
   get_log();
+}
+
+// The switch is not read from the store on every statement, yet a switch
+// turned by another process is seen a moment later, both ways.
+TEST(Log, ASwitchTurnedByAnotherProcessIsSeen) {
+  set_switch(0);
+  get_log();
+  std::remove(log_path().c_str());
+  const std::string store = "'" + reg::store_path() + "'";
+  const auto turn = [&](const char* from, const char* to) {
+    return sonalin_test::run_command(std::string("sed 's/^dword Log ") + from + "$/dword Log " + to + "/' " + store +
+                                     " > " + store + ".new && mv " + store + ".new " + store);
+  };
+  ASSERT_EQ(turn("0", "1"), 0);
+  EXPECT_TRUE(sonalin_test::wait_until([] {
+    get_log() << u"on\n";
+    return sonalin_test::read_file(log_path()).size() > 2;
+  }));
+  ASSERT_EQ(turn("1", "0"), 0);
+  EXPECT_TRUE(sonalin_test::wait_until([] {
+    get_log();
+    return descriptors_open_on(log_path()) == 0;
+  }));
 }
 
 // Writers on several threads while the switch flips: every write lands whole

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "tests/support/test_environment.h"
@@ -204,6 +205,56 @@ TEST_F(RegistryStore, WithoutAPrivateFolderTheStoreLivesInMemory) {
   ::setenv("HOME", saved_home.c_str(), 1);
   ::setenv("XDG_CONFIG_HOME", saved_config.c_str(), 1);
   ::setenv("SONALIN_REGISTRY", saved_registry.c_str(), 1);
+}
+
+// The count lets a value asked for on every trace statement be read again
+// only when it can differ: it stands still while nothing changes, moves at
+// once for this process's changes and a moment after another process
+// replaces, edits, removes or makes the file.
+TEST_F(RegistryStore, TheChangeCountMovesWhenTheStoreMayHaveChanged) {
+  const std::string folder = sonalin_test::make_temp_folder("watched");
+  const std::string store = folder + "/registry";
+  const std::string log_on = "sonalin-registry 1\nkey HKEY_CURRENT_USER Software Tarn\ndword Log 1\n";
+  // Written before anything looks at it, so no change is on its way.
+  sonalin_test::write_file(store, log_on);
+  set_store_path(store);
+  EXPECT_EQ(query_value(Root::current_user, u"Software\\Tarn", u"Log"), Value::of_dword(1));
+  uint64_t count = change_count();
+  EXPECT_EQ(change_count(), count);
+
+  ASSERT_TRUE(set_value(Root::current_user, u"Software\\Tarn", u"Log", Value::of_dword(0)));
+  EXPECT_NE(change_count(), count);
+
+  const std::string q = "'" + store + "'";
+  const struct {
+    const char* what;
+    std::string command;
+    std::optional<Value> log;
+  } others[] = {
+      {"replaced", "printf '" + log_on + "' > " + q + ".new && mv " + q + ".new " + q, Value::of_dword(1)},
+      {"edited in place", "sed 's/Log 1/Log 7/' " + q + " > " + q + ".new && cat " + q + ".new > " + q,
+       Value::of_dword(7)},
+      {"removed", "rm " + q, std::nullopt},
+      {"made", "printf '" + log_on + "' > " + q, Value::of_dword(1)},
+  };
+  for (const auto& other : others) {
+    count = change_count();
+    ASSERT_EQ(sonalin_test::run_command(other.command), 0) << other.what;
+    EXPECT_TRUE(sonalin_test::wait_until([&] { return change_count() != count; })) << other.what;
+    EXPECT_EQ(query_value(Root::current_user, u"Software\\Tarn", u"Log"), other.log) << other.what;
+  }
+}
+
+// Where the file cannot be watched the count moves on every call, so that
+// callers look at the store each time.
+TEST_F(RegistryStore, AStoreThatCannotBeWatchedCountsEveryLookAsAChange) {
+  const std::string folder = sonalin_test::make_temp_folder("unwatched");
+  std::filesystem::create_symlink(path_, folder + "/linked");
+  for (const std::string& store : {folder + "/no such folder/registry", folder + "/linked"}) {
+    set_store_path(store);
+    query_value(Root::current_user, u"Software", u"Log");
+    EXPECT_NE(change_count(), change_count()) << store;
+  }
 }
 
 // As on the handheld: names of up to 255 characters and keys up to 512
