@@ -1,5 +1,8 @@
 # Every top-level folder is one library whose sources are the .cpp files below
-# it; new files join their library without touching the build files.
+# it; new files join their library without touching the build files. The
+# libraries after the folder are public; those after PRIVATE are the
+# library's own, for outside libraries that its headers do not show, so that
+# no other layer can include them by chance.
 function(sonalin_library name dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(sources)
@@ -7,10 +10,11 @@ function(sonalin_library name dir)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC Threads::Threads ${ARGN})
   else()
-    # Headers only so far.
+    # Headers only so far: nothing of its own to link privately.
+    list(TRANSFORM ARGN REPLACE "^PRIVATE$" "INTERFACE" OUTPUT_VARIABLE deps)
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${name} INTERFACE Threads::Threads ${ARGN})
+    target_link_libraries(${name} INTERFACE Threads::Threads ${deps})
   endif()
 endfunction()
 
