@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <thread>
 
+#include "base/fatal_error.h"
 #include "base/log.h"
 
 namespace liba {
@@ -46,6 +47,9 @@ int nice_for(int system_priority) {
 Thread::Thread() = default;
 
 Thread::~Thread() {
+  // The worker would go on running in an object that is gone (the derived
+  // part is already destroyed here): owners stop and join first.
+  if (attached()) os::fatal_error(u"Thread::~Thread()", u"A thread object is destroyed while its thread still runs");
   std::lock_guard<std::mutex> guard(lock_);
   control_.reset();
 }

@@ -13,7 +13,8 @@ namespace liba {
 class Thread : Nocopy {
  public:
   Thread();
-  // Lets go of a thread still attached without waiting for it.
+  // A thread still running here is a programming error, reported through
+  // the fatal error: the owner stops and joins it first.
   virtual ~Thread();
 
   // False at once while a thread is attached; otherwise clears the stop flag

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "base/fatal_error.h"
 #include "base/locks.h"
 #include "base/nocopy.h"
 #include "recorder/audio/blocks.h"
@@ -24,8 +25,14 @@ class Consumer {
 
   virtual void on_data(const Data&) {}
 
-  // Waits for an on_data running on another thread; does not unlink.
-  virtual ~Consumer() { liba::ScopedLock wait(mutex_); }
+  // Waits for an on_data running on another thread; does not unlink. The
+  // owner unlinks first: a provider left linked would push into freed
+  // memory, so that is ended here as the programming error it is.
+  virtual ~Consumer() {
+    liba::ScopedLock wait(mutex_);
+    if (provider_.load())
+      os::fatal_error(u"Consumer::~Consumer()", u"A stage is destroyed while a provider is still linked to it");
+  }
 
   Provider<Data>* provider() const { return provider_.load(std::memory_order_acquire); }
   liba::Mutex& mutex() { return mutex_; }
@@ -46,7 +53,12 @@ class Provider {
   Provider() = default;
   Provider(const Provider&) = delete;
   Provider& operator=(const Provider&) = delete;
-  virtual ~Provider() = default;
+  // Does not unlink: the owner unlinks first, or the consumer would keep
+  // a provider that no longer exists (its next pull reads freed memory).
+  virtual ~Provider() {
+    if (consumer_.load())
+      os::fatal_error(u"Provider::~Provider()", u"A stage is destroyed while it is still linked to a consumer");
+  }
 
   // At most `count` units (frames for PCM, coded blocks otherwise); the empty
   // block at the end of the data.

@@ -232,7 +232,10 @@ class RecorderPCMImpl : public liba::Thread {
 RecorderPCM::RecorderPCM(int32_t channels, int32_t sample_rate, int32_t bits_per_sample)
     : impl_(std::make_unique<RecorderPCMImpl>(*this, channels, sample_rate, bits_per_sample, platform::WAVE_MAPPER)) {}
 
-RecorderPCM::~RecorderPCM() { impl_.reset(); }
+RecorderPCM::~RecorderPCM() {
+  impl_.reset();
+  link<PCMData>(*this, nullptr);
+}
 
 PCMData RecorderPCM::get_data(int32_t) {
   os::fatal_error(u"RecorderPCM::get_data", u"get_data unexpected - recorder is active object");

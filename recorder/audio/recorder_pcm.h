@@ -31,7 +31,8 @@ class RecorderPCM : public Recorder {
  public:
   RecorderPCM(int32_t channels, int32_t sample_rate, int32_t bits_per_sample);
   // Stops the device and the worker; up to the last 200 ms that the device
-  // had not yet handed over are not pushed.
+  // had not yet handed over are not pushed. What the worker pushes while
+  // it ends still reaches the consumer, which the recorder then lets go of.
   ~RecorderPCM() override;
 
   PCMData get_data(int32_t count) override;

@@ -19,6 +19,7 @@ Document::Document() : StorePath(os::expand_path(u"%my_documents%/My Sonalin")) 
 Document::~Document() {
   stop();
   audio::link<audio::PCMData>(time_meter, nullptr);
+  audio::link<audio::PCMData>(level_meter, nullptr);
   audio::link<audio::PCMData>(booster, nullptr);
 }
 

@@ -5,9 +5,11 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "base/locks.h"
+#include "tests/support/fatal_end.h"
 
 namespace liba {
 namespace {
@@ -157,6 +159,25 @@ TEST(Thread, PriorityLevelsSetByTheWorkerItselfDoNotStack) {
   w.join();
   const int one = std::min(19, base + 5), two = std::min(19, base + 10);
   EXPECT_EQ(seen, (std::vector<int>{one, one, two, base, one}));
+}
+
+// A worker left running in a destroyed object would run on freed memory;
+// the program ends with the fatal error instead.
+TEST(ThreadDeathTest, DestroyingAThreadObjectWhoseThreadRunsIsAFatalError) {
+  // Its owner forgot to request the stop and join.
+  class Forgotten : public Thread {
+   protected:
+    void run() override {
+      while (!stop_requested()) sleep_ms(1);
+    }
+  };
+  EXPECT_EXIT(
+      {
+        auto worker = std::make_unique<Forgotten>();
+        worker->start();
+        worker.reset();
+      },
+      sonalin_test::exited_with_failure, "A thread object is destroyed while its thread still runs");
 }
 
 }  // namespace

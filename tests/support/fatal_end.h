@@ -4,12 +4,17 @@
 // turned into an exception, so the test goes on and can read what was shown.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <string>
 
 #include "base/fatal_error.h"
 
 namespace sonalin_test {
+
+// For death tests: the process ended by itself with a code that tells its
+// caller something went wrong.
+inline bool exited_with_failure(int status) { return WIFEXITED(status) && WEXITSTATUS(status) != 0; }
 
 struct ProcessEnded {};
 

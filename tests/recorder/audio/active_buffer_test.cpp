@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "platform/audio/free_memory.h"
+#include "tests/recorder/audio/scoped_link.h"
 #include "tests/support/test_environment.h"
 
 namespace audio {
 namespace {
 
 using sonalin_test::wait_until;
+using test_links::ScopedLink;
 
 PCMData numbered(uint32_t number, uint32_t size = 64) {
   PCMData block;
@@ -84,8 +86,7 @@ TEST_F(ActiveBufferTest, HandsBlocksOnInOrderFromItsOwnThreadWhileTheProducerGoe
   Source producer;
   ActiveBuffer buffer;
   GatedSink sink;
-  link<PCMData>(producer, &buffer);
-  link<PCMData>(buffer, &sink);
+  ScopedLink<PCMData> in(producer, &buffer), out(buffer, &sink);
   constexpr uint32_t count = 500;
   // The consumer is stuck on the first block: pushing all the rest must not
   // wait for it.
@@ -99,7 +100,6 @@ TEST_F(ActiveBufferTest, HandsBlocksOnInOrderFromItsOwnThreadWhileTheProducerGoe
   for (uint32_t i = 0; i < count; ++i) ASSERT_EQ(numbers[i], i);
   EXPECT_NE(sink.thread(), std::this_thread::get_id());
   EXPECT_EQ(buffer.get_data(100).samples.length(), 0u);
-  link<PCMData>(buffer, nullptr);
 }
 
 // Blocks that trickle in one at a time, each after the worker found the queue
@@ -109,23 +109,20 @@ TEST_F(ActiveBufferTest, NoWakeUpIsLost) {
   ActiveBuffer buffer;
   GatedSink sink;
   sink.open();
-  link<PCMData>(producer, &buffer);
-  link<PCMData>(buffer, &sink);
+  ScopedLink<PCMData> in(producer, &buffer), out(buffer, &sink);
   for (uint32_t i = 0; i < 300; ++i) {
     push<PCMData>(producer, numbered(i));
     if (i % 3 == 0) std::this_thread::yield();
   }
   ASSERT_TRUE(wait_until([&] { return sink.numbers().size() == 300; }));
   EXPECT_EQ(buffer.queued_bytes(), 0u);
-  link<PCMData>(buffer, nullptr);
 }
 
 TEST_F(ActiveBufferTest, RefusesPastTheQueueLimitUntilCleared) {
   Source producer;
   ActiveBuffer buffer;
   GatedSink sink;  // stays shut: everything stays queued
-  link<PCMData>(producer, &buffer);
-  link<PCMData>(buffer, &sink);
+  ScopedLink<PCMData> in(producer, &buffer), out(buffer, &sink);
   for (uint32_t i = 0; i < 10; ++i) push<PCMData>(producer, numbered(i, 1'000'000));
   EXPECT_TRUE(buffer.is_accepting());
   EXPECT_EQ(buffer.queued_bytes(), 10'000'000u);
@@ -149,13 +146,12 @@ TEST_F(ActiveBufferTest, RefusesPastTheQueueLimitUntilCleared) {
   sink.open();
   ASSERT_TRUE(wait_until([&] { return buffer.queued_bytes() == 0; }));
   EXPECT_EQ(sink.numbers(), (std::vector<uint32_t>{0, 13}));
-  link<PCMData>(buffer, nullptr);
 }
 
 TEST_F(ActiveBufferTest, RefusesWhenFreeMemoryRunsLow) {
   Source producer;
   ActiveBuffer buffer;
-  link<PCMData>(producer, &buffer);
+  ScopedLink<PCMData> in(producer, &buffer);
   platform::set_available_memory_source(&at_floor);
   push<PCMData>(producer, numbered(0));
   EXPECT_TRUE(buffer.is_accepting());
@@ -172,7 +168,7 @@ TEST_F(ActiveBufferTest, RefusesWhenFreeMemoryRunsLow) {
 TEST_F(ActiveBufferTest, UnknownFreeMemoryDoesNotStopTheRecording) {
   Source producer;
   ActiveBuffer buffer;
-  link<PCMData>(producer, &buffer);
+  ScopedLink<PCMData> in(producer, &buffer);
   platform::set_available_memory_source(&unknown);
   push<PCMData>(producer, numbered(0));
   EXPECT_TRUE(buffer.is_accepting());

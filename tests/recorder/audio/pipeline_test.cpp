@@ -4,16 +4,20 @@
 
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
 #include "recorder/audio/block_codec.h"
+#include "tests/recorder/audio/scoped_link.h"
 #include "tests/recorder/audio/speech_samples.h"
+#include "tests/support/fatal_end.h"
 
 namespace audio {
 namespace {
 
 using speech::samples_of;
+using test_links::ScopedLink;
 
 PCMData pcm(std::vector<int16_t> samples, int channels = 1, int rate = 8000) {
   return speech::block_of(samples.data(), samples.size(), channels, rate);
@@ -88,10 +92,7 @@ TEST(Pipeline, ProcessorsShareBuffersInBothDirections) {
     Source source;
     PassThrough a, b, c;
     Collector sink;
-    link<PCMData>(source, &a);
-    link<PCMData>(a, &b);
-    link<PCMData>(b, &c);
-    link<PCMData>(c, &sink);
+    ScopedLink<PCMData> links[] = {{source, &a}, {a, &b}, {b, &c}, {c, &sink}};
     if (pushing) {
       const PCMData block = pcm({1, 2, 3, 4});
       push<PCMData>(source, block);
@@ -134,8 +135,7 @@ TEST(BlockEncoder, GathersWholeBlocksAndKeepsTheRest) {
   Source source;
   SumEncoder encoder;
   SumCollector sink;
-  link<PCMData>(source, &encoder);
-  link<PCMData>(encoder, &sink);
+  ScopedLink<PCMData> in(source, &encoder), out(encoder, &sink);
   push<PCMData>(source, pcm({1, 1, 1, 1, 2, 2}));  // one and a half blocks
   EXPECT_EQ(sink.sums, (std::vector<int>{4}));
   EXPECT_EQ(encoder.fill_position(), 4u);
@@ -150,8 +150,7 @@ TEST(BlockEncoder, RefusedFormatPushesNothing) {
   Source source;
   SumEncoder encoder;
   SumCollector sink;
-  link<PCMData>(source, &encoder);
-  link<PCMData>(encoder, &sink);
+  ScopedLink<PCMData> in(source, &encoder), out(encoder, &sink);
   for (int i = 0; i < 3; ++i) push<PCMData>(source, pcm({1, 2, 3, 4, 5, 6, 7, 8}, 1, 11025));
   EXPECT_TRUE(sink.sums.empty());
 }
@@ -160,7 +159,7 @@ TEST(BlockEncoder, PullGathersOneBlockFromSmallPieces) {
   Source source;
   source.queue = {pcm({1}), pcm({2, 3}), pcm({4, 5, 6, 7, 8})};
   SumEncoder encoder;
-  link<PCMData>(source, &encoder);
+  ScopedLink<PCMData> in(source, &encoder);
   EXPECT_EQ(samples_of(encoder.get_data(1)), (std::vector<int16_t>{10}));
   EXPECT_EQ(samples_of(encoder.get_data(1)), (std::vector<int16_t>{26}));
 }
@@ -185,7 +184,7 @@ TEST(BlockDecoder, HandsOutPartsOfADecodedBlockBeforePullingAgain) {
   Source source;
   source.queue = {pcm({5}), pcm({2})};
   RepeatDecoder decoder;
-  link<PCMData>(source, &decoder);
+  ScopedLink<PCMData> in(source, &decoder);
   EXPECT_EQ(samples_of(decoder.get_data(3)), (std::vector<int16_t>{5, 5, 5}));
   EXPECT_EQ(samples_of(decoder.get_data(3)), (std::vector<int16_t>{5, 5}));
   EXPECT_EQ(decoder.pulls, 1);
@@ -198,7 +197,7 @@ TEST(BlockDecoder, HandsOutPartsOfADecodedBlockBeforePullingAgain) {
 TEST(Pipeline, PushWhileRelinkingFromAnotherThread) {
   Source source;
   PassThrough stage;
-  link<PCMData>(source, &stage);
+  ScopedLink<PCMData> in(source, &stage);
 
   class Counting : public Consumer<PCMData> {
    public:
@@ -229,6 +228,34 @@ TEST(Pipeline, PushWhileRelinkingFromAnotherThread) {
   link<PCMData>(stage, nullptr);
   EXPECT_GT(first.count + second.count, 0);
   EXPECT_LE(first.count + second.count, pushes.load());
+}
+
+// A stage destroyed while still linked would leave its neighbour pointing
+// at freed memory; the program ends with the fatal error instead.
+TEST(PipelineDeathTest, DestroyingALinkedStageIsAFatalError) {
+  EXPECT_EXIT(
+      {
+        Source source;
+        auto sink = std::make_unique<Collector>();
+        link<PCMData>(source, sink.get());
+        sink.reset();
+      },
+      sonalin_test::exited_with_failure, "A stage is destroyed while a provider is still linked to it");
+  EXPECT_EXIT(
+      {
+        Collector sink;
+        auto source = std::make_unique<PassThrough>();
+        link<PCMData>(*source, &sink);
+        source.reset();
+      },
+      sonalin_test::exited_with_failure, "A stage is destroyed while it is still linked to a consumer");
+  // Unlinked first, either may go.
+  Collector sink;
+  auto source = std::make_unique<Source>();
+  link<PCMData>(*source, &sink);
+  link<PCMData>(*source, nullptr);
+  source.reset();
+  EXPECT_EQ(sink.provider(), nullptr);
 }
 
 }  // namespace

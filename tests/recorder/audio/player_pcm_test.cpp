@@ -13,6 +13,7 @@
 #include "platform/audio/backend_choice.h"
 #include "platform/audio/wave_types.h"
 #include "platform/bytes/byte_order.h"
+#include "tests/recorder/audio/scoped_link.h"
 #include "tests/support/fatal_end.h"
 #include "tests/support/test_environment.h"
 
@@ -58,6 +59,7 @@ class Stream : public Provider<PCMData> {
 };
 
 using sonalin_test::wait_until;
+using test_links::ScopedLink;
 
 // The data chunk of a WAV file the file backend wrote once its device closed
 // (until then the header says 0 bytes); the rate in `rate`.
@@ -111,7 +113,7 @@ TEST_F(PlayerPCMTest, PlaysAStreamByteExact) {
     stream.add(bytes, c.channels, c.bits, c.rate);
     PlayerPCM player;
     EXPECT_TRUE(player.is_finished());
-    link<PCMData>(stream, &player);
+    ScopedLink<PCMData> linked(stream, &player);
     player.play();
     ASSERT_TRUE(wait_until([&] { return player.is_finished(); }));
     ASSERT_TRUE(wait_until([&] { return !played(out()).empty(); }));
@@ -128,7 +130,7 @@ TEST_F(PlayerPCMTest, ReopensTheDeviceWhenTheRateChanges) {
   stream.add(first, 1, 16, 22050);
   stream.add(second, 1, 16, 8000);
   PlayerPCM player;
-  link<PCMData>(stream, &player);
+  ScopedLink<PCMData> linked(stream, &player);
   player.play();
   ASSERT_TRUE(wait_until([&] { return !played(out(2)).empty(); }));
   ASSERT_TRUE(wait_until([&] { return player.is_finished(); }));
@@ -143,7 +145,7 @@ TEST_F(PlayerPCMTest, AnEmptyStreamFinishesWithoutOpeningTheDevice) {
   speakers(50);
   Stream stream;
   PlayerPCM player;
-  link<PCMData>(stream, &player);
+  ScopedLink<PCMData> linked(stream, &player);
   player.play();
   ASSERT_TRUE(wait_until([&] { return stream.pulls() >= 1 && player.is_finished(); }));
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -156,7 +158,7 @@ TEST_F(PlayerPCMTest, PausingTwiceAndPlayingOnceResumes) {
   Stream stream;
   stream.add(bytes, 1, 16, 8000);
   PlayerPCM player;
-  link<PCMData>(stream, &player);
+  ScopedLink<PCMData> linked(stream, &player);
   player.play();
   ASSERT_TRUE(wait_until([&] { return stream.pulls() >= 1; }));
   player.pause();
@@ -176,7 +178,7 @@ TEST_F(PlayerPCMTest, StopEndsPlaybackAndPlayStartsAgain) {
   Stream stream;
   stream.add(bytes, 1, 16, 8000);
   PlayerPCM player;
-  link<PCMData>(stream, &player);
+  ScopedLink<PCMData> linked(stream, &player);
   player.play();
   ASSERT_TRUE(wait_until([&] { return player.level(0) > 0.0; }));
   player.stop();
@@ -207,12 +209,12 @@ TEST_F(PlayerPCMTest, StopAndPlayAtOnceStartTheNextNoteOnItsOwnDevice) {
   first.add(old_note, 1, 16, 8000);
   second.add(new_note, 1, 16, 8000);
   PlayerPCM player;
-  link<PCMData>(first, &player);
+  ScopedLink<PCMData> first_linked(first, &player);
   player.play();
   ASSERT_TRUE(wait_until([&] { return player.level(0) > 0.0; }));
   player.stop();
   link<PCMData>(first, nullptr);
-  link<PCMData>(second, &player);
+  ScopedLink<PCMData> second_linked(second, &player);
   player.play();
   ASSERT_TRUE(wait_until([&] { return player.is_finished() && !played(out(2)).empty(); }));
   const std::vector<uint8_t> heard_first = played(out());
@@ -233,7 +235,7 @@ TEST_F(PlayerPCMTest, VolumeScalesWhatIsPlayed) {
   EXPECT_EQ(player.volume(), 0.5);
   Stream stream;
   stream.add(bytes, 1, 16, 8000);
-  link<PCMData>(stream, &player);
+  ScopedLink<PCMData> linked(stream, &player);
   player.play();
   ASSERT_TRUE(wait_until([&] { return player.is_finished(); }));
   ASSERT_TRUE(wait_until([&] { return !played(out()).empty(); }));
@@ -263,7 +265,7 @@ TEST_F(PlayerPCMTest, LevelsArePeaksOfTheLastBuffer) {
     for (int i = 0; i < 8000 * 60; ++i) bytes.insert(bytes.end(), c.frame.begin(), c.frame.end());
     stream.add(bytes, c.channels, c.bits, 8000);
     PlayerPCM player;
-    link<PCMData>(stream, &player);
+    ScopedLink<PCMData> linked(stream, &player);
     EXPECT_EQ(player.level(0), 0.0);
     player.play();
     ASSERT_TRUE(wait_until([&] { return player.level(0) > 0.0; }));
@@ -282,7 +284,7 @@ TEST_F(PlayerPCMTest, ADeviceThatCannotOpenWaitsForStop) {
   Stream stream;
   stream.add(wave16(8000, 1000, 20), 1, 16, 8000);
   PlayerPCM player;
-  link<PCMData>(stream, &player);
+  ScopedLink<PCMData> linked(stream, &player);
   player.play();
   ASSERT_TRUE(wait_until([&] { return stream.pulls() >= 1; }));
   EXPECT_TRUE(wait_until([&] { return player.device_failed(); }));
