@@ -17,16 +17,20 @@ constexpr uint32_t local_header_size = 30;
 
 ZipFile::ZipFile(const std::u16string& path) : file_(path, os::File::read_mode) {
   archive_size_ = file_.size();
-  walk();
+  const std::u16string end = walk();
+  if (!file_.is_open())
+    load_result_ = LoadResult<void>::failure(u"cannot open the file");
+  else if (members_.empty())
+    load_result_ = LoadResult<void>::failure(end);
 }
 
-void ZipFile::walk() {
+std::u16string ZipFile::walk() {
   uint64_t header = 0;
   uint8_t fields[local_header_size];
   for (;;) {
     if (!file_.seek(static_cast<uint32_t>(header)) || file_.read(fields, local_header_size) != local_header_size ||
         platform::load_le32(fields) != local_header_signature)
-      return;
+      return u"not an archive";
     const uint32_t compressed = platform::load_le32(fields + 18);
     const uint32_t size = platform::load_le32(fields + 22);
     const uint16_t name_length = platform::load_le16(fields + 26);
@@ -36,9 +40,9 @@ void ZipFile::walk() {
     // be followed by another: the walk ends there too, and so it does at a
     // member without a name, which a walk could not tell from its end.
     const uint64_t data = header + local_header_size + name_length + extra_length;
-    if (compressed != size || name_length == 0 || file_.read(narrow.data(), name_length) != name_length ||
-        data + size > UINT32_MAX)
-      return;
+    if (compressed != size) return u"a member is compressed: only stored members are read";
+    if (name_length == 0 || file_.read(narrow.data(), name_length) != name_length || data + size > UINT32_MAX)
+      return u"a member header is damaged";
     Member member;
     os::to_wide(narrow, member.name);
     member.data_offset = static_cast<uint32_t>(data);

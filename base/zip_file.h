@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/file.h"
+#include "base/load_result.h"
 #include "base/nocopy.h"
 #include "base/streams.h"
 
@@ -43,11 +44,12 @@ class ZipFile : public ResourceReaderWriterBase, Nocopy {
   virtual uint32_t member_offset() const { return data_offset_; }
 
   bool is_open() const { return file_.is_open(); }
+  // Whether the walk found a member, and if not, why: the file cannot be
+  // opened, is no archive, or its first member is compressed.
+  const LoadResult<void>& load_result() const { return load_result_; }
   // Bytes of the current member that the archive file really holds, which
   // for a cut-off archive is less than its size.
   uint32_t member_bytes_present() const;
-  // The members the walk reached.
-  size_t member_count() const { return members_.size(); }
 
  protected:
   uint32_t do_size() override { return member_size_; }
@@ -61,7 +63,9 @@ class ZipFile : public ResourceReaderWriterBase, Nocopy {
     uint32_t size = 0;
   };
 
-  void walk();
+  // Why the walk ended where it did, which is what a walk that found no
+  // member has to say.
+  std::u16string walk();
   void make_current(size_t index);
   void end_walk();
   void clear_current();
@@ -71,6 +75,7 @@ class ZipFile : public ResourceReaderWriterBase, Nocopy {
   uint32_t archive_size_ = 0;
   std::vector<Member> members_;
   std::unordered_map<std::u16string, size_t> by_path_;  // the path-compared name: the first member of it
+  LoadResult<void> load_result_ = LoadResult<void>::success();
   size_t next_ = 0;
   uint32_t position_ = 0;
   uint32_t data_offset_ = 0;

@@ -72,8 +72,8 @@ struct TreeForm {
   TreeForm() {
     folder = std::filesystem::temp_directory_path() / ("control-tree-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
-    const auto binary = skinc::compile_skin(skinc::parse_skin_source(control_tree::skin_source(true)).value);
-    const auto archive = skinc::stored_archive({{"tree.skin", binary.value},
+    const auto binary = skinc::compile_skin(skinc::parse_skin_source(control_tree::skin_source(true)).value());
+    const auto archive = skinc::stored_archive({{"tree.skin", binary.value()},
                                                 {"panel.bmp", sonalin_test::bmp_of(ramp(16, 16, 0x203040))},
                                                 {"face.bmp", sonalin_test::bmp_of(ramp(12, 12, 0x605040))},
                                                 {"face_1.bmp", sonalin_test::bmp_of(corner_mask(12, 12))}});

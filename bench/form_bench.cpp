@@ -47,7 +47,7 @@ std::u16string fifty_control_skin() {
          std::to_string((i / 5) * 58 + 2) + " point Size 92 54 colour Colour " + std::to_string(i * 5) +
          " 90 160 }\n";
   s += "}\n";
-  const auto binary = skinc::compile_skin(skinc::parse_skin_source(s).value).value;
+  const auto binary = skinc::compile_skin(skinc::parse_skin_source(s).value()).value();
   platform::Bitmap back(16, 16);
   for (int32_t y = 0; y < 16; ++y)
     for (int32_t x = 0; x < 16; ++x) back.set_pixel(x, y, 0x304050u + static_cast<uint32_t>(x * 7 + y * 3));

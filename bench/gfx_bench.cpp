@@ -15,6 +15,7 @@
 #include "platform/gfx/picture.h"
 #include "platform/gfx/raster.h"
 #include "platform/gfx/text.h"
+#include "platform/text/utf.h"
 
 namespace {
 
@@ -82,15 +83,15 @@ void BM_Stretch(benchmark::State& state) {
 BENCHMARK(BM_Stretch)->Args({240, 320})->Args({360, 480});
 
 void BM_DrawText(benchmark::State& state) {
-  FontResult font = create_font(FontDescription{-16, 400, false, false, u"Tahoma"});
-  if (!font.font) {
-    state.SkipWithError(font.error.c_str());
+  LoadResult<std::unique_ptr<Font>> font = create_font(FontDescription{-16, 400, false, false, u"Tahoma"});
+  if (!font.ok()) {
+    state.SkipWithError(to_utf8(font.reason()).c_str());
     return;
   }
   Bitmap target(width, 40);
   DeviceContext dc;
   dc.select_bitmap(&target);
-  dc.select_font(font.font.get());
+  dc.select_font(font.value().get());
   dc.set_background_mode(BackgroundMode::transparent);
   const std::u16string line = u"Record 2026-12-14 10:31 Incoming call 42";  // 40 characters
   for (auto _ : state) {
@@ -102,13 +103,13 @@ void BM_DrawText(benchmark::State& state) {
 BENCHMARK(BM_DrawText);
 
 void BM_MeasureText(benchmark::State& state) {
-  FontResult font = create_font(FontDescription{-16, 400, false, false, u"Tahoma"});
-  if (!font.font) {
-    state.SkipWithError(font.error.c_str());
+  LoadResult<std::unique_ptr<Font>> font = create_font(FontDescription{-16, 400, false, false, u"Tahoma"});
+  if (!font.ok()) {
+    state.SkipWithError(to_utf8(font.reason()).c_str());
     return;
   }
   const std::u16string line = u"Record 2026-12-14 10:31 Incoming call 42";
-  for (auto _ : state) benchmark::DoNotOptimize(measure_text(font.font.get(), line));
+  for (auto _ : state) benchmark::DoNotOptimize(measure_text(font.value().get(), line));
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_MeasureText);
@@ -123,9 +124,9 @@ void BM_DecodePng(benchmark::State& state) {
   const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   std::remove(path.c_str());
   for (auto _ : state) {
-    BitmapResult r = decode_picture(bytes);
-    if (!r.ok()) state.SkipWithError(r.error.c_str());
-    benchmark::DoNotOptimize(r.bitmap.pixels().data());
+    LoadResult<Bitmap> r = decode_picture(bytes);
+    if (!r.ok()) state.SkipWithError(platform::to_utf8(r.reason()).c_str());
+    benchmark::DoNotOptimize(r.value().pixels().data());
   }
   state.counters["png_bytes"] = static_cast<double>(bytes.size());
   state.SetItemsProcessed(state.iterations());

@@ -82,8 +82,8 @@ struct SkinFolder {
         source += "}\n";
       }
     source += "kind Button { colour Text 255 255 255  int TextAlign 1 }\n";
-    const auto binary = skinc::compile_skin(skinc::parse_skin_source(source).value);
-    members.insert(members.begin(), {"default.skin", binary.value});
+    const auto binary = skinc::compile_skin(skinc::parse_skin_source(source).value());
+    members.insert(members.begin(), {"default.skin", binary.value()});
     const auto archive = skinc::stored_archive(members);
     std::ofstream(folder + "/default.skin", std::ios::binary)
         .write(reinterpret_cast<const char*>(archive.data()), static_cast<std::streamsize>(archive.size()));
@@ -108,7 +108,8 @@ void BM_LoadDefaultSkin(benchmark::State& state) {
 BENCHMARK(BM_LoadDefaultSkin)->Unit(benchmark::kMillisecond);
 
 void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 // 300 small pictures without masks: each one is looked for under six names
@@ -123,7 +124,7 @@ void BM_LoadThreeHundredPictures(benchmark::State& state) {
     source += "picture " + name + "\n";
     members.push_back({name + ".bmp", bmp_of(pattern(16, 16, p))});
   }
-  members.insert(members.begin(), {"many.skin", skinc::compile_skin(skinc::parse_skin_source(source).value).value});
+  members.insert(members.begin(), {"many.skin", skinc::compile_skin(skinc::parse_skin_source(source).value()).value()});
   write_bytes(folder + "/many.skin", skinc::stored_archive(members));
   const std::u16string file = platform::from_utf8(folder + "/many.skin");
   for (auto _ : state) {

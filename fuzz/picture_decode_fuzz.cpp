@@ -13,9 +13,9 @@
 namespace {
 
 void decode(std::span<const uint8_t> bytes) {
-  const platform::BitmapResult r = platform::decode_picture(bytes);
-  if (r.ok() == r.bitmap.empty()) std::abort();
-  if (r.ok() && (r.bitmap.width() > platform::max_picture_side || r.bitmap.height() > platform::max_picture_side))
+  const platform::LoadResult<platform::Bitmap> r = platform::decode_picture(bytes);
+  if (r.ok() == r.value().empty()) std::abort();
+  if (r.ok() && (r.value().width() > platform::max_picture_side || r.value().height() > platform::max_picture_side))
     std::abort();
 }
 
@@ -36,8 +36,8 @@ void convert_rows(std::span<const uint8_t> bytes) {
   const size_t entries = rest.empty() ? 0 : std::min<size_t>(rest[0], (rest.size() - 1) / 4);
   std::vector<platform::ColourTableEntry> colours(entries);
   if (entries) std::memcpy(colours.data(), rest.data() + 1, entries * 4);
-  const platform::BitmapResult r = platform::bitmap_from_rows(header, colours, rest.subspan(std::min(rest.size(), 1 + entries * 4)));
-  if (r.ok() && (r.bitmap.width() != header.width || r.bitmap.height() != std::abs(header.height))) std::abort();
+  const platform::LoadResult<platform::Bitmap> r = platform::bitmap_from_rows(header, colours, rest.subspan(std::min(rest.size(), 1 + entries * 4)));
+  if (r.ok() && (r.value().width() != header.width || r.value().height() != std::abs(header.height))) std::abort();
 }
 
 }  // namespace

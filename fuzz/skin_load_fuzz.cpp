@@ -76,20 +76,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::fclose(f);
   rirezar::PropertiesImpl skin(platform::from_utf8(scratch()), rirezar::Size{480, 640}, rirezar::Size{480, 588});
   skin.check_version(u"Sonalin_1.01", rirezar::Size{240, 320});
-  const skinc::Result<skinc::Skin> source = skinc::decompile_skin(std::span<const uint8_t>(data, size));
+  const liba::LoadResult<skinc::Skin> source = skinc::decompile_skin(std::span<const uint8_t>(data, size));
   // What the loader takes, the decompiler reads too (the loader also needs
   // the pictures' files, so it may refuse more).
   if (skin.valid() && !source.ok()) std::abort();
   if (!source.ok() || !skin.valid()) return 0;
-  look_up_everything(skin, source.value);
-  const auto again = skinc::compile_skin(source.value);
+  look_up_everything(skin, source.value());
+  const auto again = skinc::compile_skin(source.value());
   if (again.ok()) {
-    const skinc::Result<skinc::Skin> back = skinc::decompile_skin(again.value);
+    const liba::LoadResult<skinc::Skin> back = skinc::decompile_skin(again.value());
     if (!back.ok()) std::abort();
-    skinc::Skin expected = source.value;
+    skinc::Skin expected = source.value();
     skinc::complete_lists(expected);
     skinc::normalise(expected);
-    if (!(back.value == expected)) std::abort();
+    if (!(back.value() == expected)) std::abort();
   }
   return 0;
 }

@@ -50,8 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (bool decompressor : {true, false}) {
     rirezar::set_image_decompressor_present(decompressor);
     liba::ZipFile archive(path);
-    platform::Bitmap bitmap;
-    rirezar::load_zipped_image(u"pic", u"/nonexistent", archive, 0, bitmap);
+    const liba::LoadResult<platform::Bitmap> picture = rirezar::load_zipped_image(u"pic", u"/nonexistent", archive, 0);
+    if (!picture.ok() && !picture.value().empty()) std::abort();
   }
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <tuple>
 #include <utility>
 
+#include "base/load_result.h"
 #include "base/log.h"
 #include "platform/shell/device.h"
 
@@ -95,8 +96,12 @@ FontRep::FontRep(const FontDescription& d) {
   liba::TextOStream<char16_t>& log = os::get_log();
   log << u"dpiy=" << platform::screen_caps(platform::LOGPIXELSY) << u" log_font.lfHeight=" << log_font.height
       << u"}\n";
-  font_ = platform::create_font(log_font).font;
-  if (!font_) log << u"ERROR: FontRep::FontRep() Failed to create font\n";
+  liba::LoadResult<std::unique_ptr<platform::Font>> made = platform::create_font(log_font);
+  if (!made.ok()) {
+    log << u"ERROR: FontRep::FontRep() Failed to create font\n";
+    liba::log_load_failure(u"font " + log_font.face, made.reason());
+  }
+  font_ = std::move(made).value();
 }
 
 int32_t& FontHandle::live_handles() {

@@ -14,13 +14,6 @@ class ControlMenuMain;
 class FormImpl;
 class MenuManagerImpl;
 
-// What the skin tells of a picture that could not be loaded.
-struct PictureDescription {
-  std::u16string name;
-  int32_t scale = 1;
-  std::u16string base_path;
-};
-
 // Owns a form's window side. Going, it first tells the window side that
 // the form is gone, so that nothing the window still receives reaches it.
 class FormImplHolder : liba::Nocopy {

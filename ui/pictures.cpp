@@ -9,6 +9,7 @@ namespace rirezar {
 
 struct SkinPicture::Entry {
   SkinBitmap bitmap;
+  std::u16string failure;  // why it has no image
   int32_t uses = 0;
 };
 
@@ -41,7 +42,9 @@ SkinPicture::SkinPicture(const std::u16string& skin_file, const std::u16string& 
   auto [it, added] = g_cache->try_emplace(Key{scale, skin_file, name});
   if (added) {
     it->second = std::make_unique<Entry>();
-    it->second->bitmap = load_skin_bitmap(skin_file, name, scale, archive);
+    liba::LoadResult<SkinBitmap> loaded = load_skin_bitmap(skin_file, name, scale, archive);
+    it->second->failure = loaded.reason();
+    it->second->bitmap = std::move(loaded).value();
   }
   entry_ = it->second.get();
   ++entry_->uses;
@@ -82,6 +85,11 @@ void SkinPicture::release() {
 }
 
 const SkinBitmap* SkinPicture::bitmap() const { return entry_ ? &entry_->bitmap : nullptr; }
+
+const std::u16string& SkinPicture::failure() const {
+  static const std::u16string none;
+  return entry_ ? entry_->failure : none;
+}
 
 int32_t SkinPicture::uses() const { return entry_ ? entry_->uses : 0; }
 

@@ -33,6 +33,9 @@ class SkinPicture {
   // Null for the empty picture.
   const SkinBitmap* bitmap() const;
   bool has_image() const { return bitmap() && bitmap()->has_image(); }
+  // Why the picture has no image; empty when it has one, and for the empty
+  // picture.
+  const std::u16string& failure() const;
 
   Size natural_size() const { return Size{p4.x - p1.x, p4.y - p1.y}; }
   // The size at which the borders meet without overlapping.

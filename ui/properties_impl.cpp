@@ -4,6 +4,7 @@
 
 #include "base/fatal_error.h"
 #include "base/log.h"
+#include "ui/skin_check.h"
 #include "ui/skin_file.h"
 #include "ui/work_area.h"
 
@@ -38,45 +39,58 @@ PropertiesImpl::PropertiesImpl(const std::u16string& file_name, Size screen_size
   if (work_area_.width == 0 && work_area_.height == 0) work_area_ = rirezar::work_area_size(false);
   // One walk of the archive serves the skin and every picture in it.
   liba::ZipFile archive(file_name_);
-  read_skin(archive);
-  skin_ = fmt::SkinBytes(data_);
-  valid_ = fmt::header_valid(skin_) && fmt::structure_valid(skin_);
-  if (!valid_) return;
-  forms_ = *fmt::walk_tree(skin_, skin_.u32(fmt::form_root_offset), fmt::form_autos);
-  resolution_rule(nullptr, screen_, scale_);
-  const fmt::NamesBlock names = fmt::read_names_block(skin_);
-  valid_ = load_pictures(names.pictures, archive) && load_fonts(names.fonts);
+  load_result_ = load(archive);
+  valid_ = load_result_.ok();
+  if (!valid_) liba::log_load_failure(u"skin [" + file_name_ + u"]", load_result_.reason());
 }
 
 PropertiesImpl::~PropertiesImpl() = default;
 
-void PropertiesImpl::read_skin(liba::ZipFile& archive) {
-  SkinFileBytes file = read_skin_file(archive, file_name_);
-  data_ = std::move(file.bytes);
-  if (!file.complete)
-    os::get_log() << u"Error: skin [" << file_name_ << (file.from_archive ? u"] failed to load from archive\n"
-                                                                          : u"] failed to load\n");
+liba::LoadResult<void> PropertiesImpl::load(liba::ZipFile& archive) {
+  using Status = liba::LoadResult<void>;
+  // A short read keeps what was read: it may still be a whole skin.
+  liba::LoadResult<SkinFileBytes> file = read_skin_file(archive, file_name_);
+  data_ = std::move(file.value().bytes);
+  if (!file.ok())
+    os::get_log() << u"Error: skin [" << file_name_
+                  << (file.value().from_archive ? u"] failed to load from archive\n" : u"] failed to load\n");
+  skin_ = fmt::SkinBytes(data_);
+  Status checked = fmt::check_header(skin_);
+  if (checked.ok()) checked = fmt::check_structure(skin_);
+  if (!checked.ok()) return file.ok() ? checked : Status::failure(file.reason());
+  valid_ = true;  // the resolution rule answers for valid skins only
+  forms_ = *fmt::walk_tree(skin_, skin_.u32(fmt::form_root_offset), fmt::form_autos);
+  resolution_rule(nullptr, screen_, scale_);
+  const fmt::NamesBlock names = fmt::read_names_block(skin_);
+  Status loaded = load_pictures(names.pictures, archive);
+  if (loaded.ok()) loaded = load_fonts(names.fonts);
+  return loaded;
 }
 
-bool PropertiesImpl::load_pictures(const std::vector<std::u16string>& names, liba::ZipFile& archive) {
+liba::LoadResult<void> PropertiesImpl::load_pictures(const std::vector<std::u16string>& names,
+                                                     liba::ZipFile& archive) {
   for (const std::u16string& name : names) {
     pictures_.emplace_back(file_name_, name, false, scale_, &archive);
     if (!pictures_.back().has_image()) {
       os::get_log() << u"PropertiesImpl::PropertiesImpl picture failed to load {" << name << u"}\n";
-      return false;
+      failed_picture_ = PictureDescription{name, scale_, skin_folder(file_name_)};
+      return liba::LoadResult<void>::failure(u"picture " + name + u": " + pictures_.back().failure());
     }
   }
-  return true;
+  return liba::LoadResult<void>::success();
 }
 
-bool PropertiesImpl::load_fonts(const std::vector<std::u16string>& descriptions) {
+liba::LoadResult<void> PropertiesImpl::load_fonts(const std::vector<std::u16string>& descriptions) {
   std::vector<FontDescription> parsed;
   for (const std::u16string& text : descriptions) parsed.push_back(parse_font_description(text, scale_));
   // Each distinct description becomes a system font, which costs a face
   // file: a skin asking for more than any skin needs is refused first.
-  if (std::set<FontDescription>(parsed.begin(), parsed.end()).size() > fmt::max_distinct_fonts) return false;
+  const size_t distinct = std::set<FontDescription>(parsed.begin(), parsed.end()).size();
+  if (distinct > fmt::max_distinct_fonts)
+    return liba::LoadResult<void>::failure(u"it makes " + decimal(static_cast<int64_t>(distinct)) +
+                                           u" fonts, more than " + decimal(fmt::max_distinct_fonts));
   for (const FontDescription& description : parsed) fonts_.emplace_back(description);
-  return true;
+  return liba::LoadResult<void>::success();
 }
 
 bool PropertiesImpl::check_version(const std::u16string& version, Size screen_size) const {

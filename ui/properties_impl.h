@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/load_result.h"
 #include "base/string_translator.h"
 #include "base/zip_file.h"
 #include "ui/canvas.h"
@@ -13,6 +14,14 @@
 #include "ui/skin_format.h"
 
 namespace rirezar {
+
+// What the skin tells of a picture that could not be loaded: its name, the
+// scale it was asked for, and the folder of the skin file it belongs to.
+struct PictureDescription {
+  std::u16string name;
+  int32_t scale = 1;
+  std::u16string base_path;
+};
 
 // An auto control of a form: the form makes one control of the type for
 // each entry.
@@ -33,6 +42,11 @@ class PropertiesImpl : public liba::StringTranslator {
   ~PropertiesImpl() override;
 
   bool valid() const { return valid_; }
+  // Why the skin is not valid: what could not be read or what is wrong in
+  // it. Written to the log when the skin is loaded.
+  const liba::LoadResult<void>& load_result() const { return load_result_; }
+  // The picture that made the skin invalid; null when none did.
+  const PictureDescription* failed_picture() const { return failed_picture_ ? &*failed_picture_ : nullptr; }
   // Whether the skin carries the version for this device and screen (0 x 0:
   // any screen).
   bool check_version(const std::u16string& version, Size screen_size) const;
@@ -65,9 +79,9 @@ class PropertiesImpl : public liba::StringTranslator {
   const std::vector<FontHandle>& fonts() const { return fonts_; }
 
  private:
-  void read_skin(liba::ZipFile& archive);
-  bool load_pictures(const std::vector<std::u16string>& names, liba::ZipFile& archive);
-  bool load_fonts(const std::vector<std::u16string>& descriptions);
+  liba::LoadResult<void> load(liba::ZipFile& archive);
+  liba::LoadResult<void> load_pictures(const std::vector<std::u16string>& names, liba::ZipFile& archive);
+  liba::LoadResult<void> load_fonts(const std::vector<std::u16string>& descriptions);
   bool resolution_rule(const std::u16string* version, Size screen, int32_t& scale) const;
   bool search_form(const std::u16string& form, uint32_t& found);
   uint32_t search_tree(uint32_t root, const std::u16string& name) const;
@@ -79,6 +93,8 @@ class PropertiesImpl : public liba::StringTranslator {
   std::vector<uint8_t> data_;
   skin_format::SkinBytes skin_;
   bool valid_ = false;
+  liba::LoadResult<void> load_result_ = liba::LoadResult<void>::success();
+  std::optional<PictureDescription> failed_picture_;
   std::vector<uint32_t> forms_;  // in walk order
   std::vector<SkinPicture> pictures_;
   std::vector<FontHandle> fonts_;

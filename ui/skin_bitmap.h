@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/load_result.h"
 #include "base/zip_file.h"
 #include "platform/gfx/bitmap.h"
 
@@ -27,11 +28,11 @@ struct SkinBitmap {
 
 // Loads the picture from the skin file's archive or the files beside it: at
 // scale 2 the prescaled "<name>_x2" as it is when it exists, else the
-// picture enlarged. An image that cannot be found leaves the bitmap without
-// one. The archive is the skin file's, opened already, or null to open it
-// here.
-SkinBitmap load_skin_bitmap(const std::u16string& skin_file, const std::u16string& name, int32_t scale,
-                            liba::ZipFile* archive = nullptr);
+// picture enlarged. An image that cannot be found or read fails, saying
+// why, with the bitmap without an image. The archive is the skin file's,
+// opened already, or null to open it here.
+liba::LoadResult<SkinBitmap> load_skin_bitmap(const std::u16string& skin_file, const std::u16string& name,
+                                              int32_t scale, liba::ZipFile* archive = nullptr);
 
 // The folder a skin file lies in, where its loose pictures are.
 std::u16string skin_folder(const std::u16string& skin_file);

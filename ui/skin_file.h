@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/load_result.h"
 #include "base/zip_file.h"
 
 namespace rirezar {
@@ -13,14 +14,13 @@ namespace rirezar {
 struct SkinFileBytes {
   std::vector<uint8_t> bytes;
   bool from_archive = false;
-  // False for a file that could not be opened, a read that came short, or a
-  // skin larger than any skin may be (which is not read at); what was read
-  // is kept.
-  bool complete = false;
 };
 
-SkinFileBytes read_skin_file(const std::u16string& path);
+// Fails for a file that cannot be opened, a read that comes short (what was
+// read is kept) and a skin larger than any skin may be (which is not read
+// at all).
+liba::LoadResult<SkinFileBytes> read_skin_file(const std::u16string& path);
 // The same from the skin file's archive, opened already.
-SkinFileBytes read_skin_file(liba::ZipFile& archive, const std::u16string& path);
+liba::LoadResult<SkinFileBytes> read_skin_file(liba::ZipFile& archive, const std::u16string& path);
 
 }  // namespace rirezar

@@ -76,8 +76,8 @@ inline constexpr uint32_t max_distinct_fonts = 64;   // system fonts a skin make
 
 // Reads a binary skin. Every read is bounds-checked and answers 0 (or the
 // empty text) outside the bytes, so that even an unchecked skin is never
-// read out of bounds; the structure check below refuses skins whose offsets
-// point outside.
+// read out of bounds; the checks of ui/skin_check.h refuse skins whose
+// offsets point outside.
 class SkinBytes {
  public:
   SkinBytes() = default;
@@ -105,21 +105,11 @@ class SkinBytes {
   std::span<const uint8_t> bytes_;
 };
 
-// The size, the magic and the two fixed text fields.
-bool header_valid(const SkinBytes& skin);
-
 // Offsets of the nodes of a tree in walk order: each node before its left
 // subtree, the left subtree before the right. Nothing when a node lies
 // outside the bytes, a node is reached twice or lies deeper than
 // max_tree_depth.
 std::optional<std::vector<uint32_t>> walk_tree(const SkinBytes& skin, uint32_t root, uint32_t node_bytes);
-
-// Everything beyond the header: every node, name, table, text, picture
-// index and font value lies within the skin and within the picture and
-// font lists, and the names block holds the pictures and fonts the header
-// counts. Each node is reached once, and the skin keeps within the bounds
-// above.
-bool structure_valid(const SkinBytes& skin);
 
 // The names block: picture names, then font descriptions. Call only on a
 // skin whose structure is valid.

@@ -4,19 +4,22 @@
 #include <cstdlib>
 
 #include "platform/bytes/byte_order.h"
+#include "platform/text/utf.h"
 
 namespace platform {
 namespace {
 
-std::string check(const BitmapHeader& h) {
-  if (h.planes != 1) return "a bitmap has one plane, not " + std::to_string(h.planes);
+std::u16string decimal(int64_t value) { return from_utf8(std::to_string(value)); }
+
+std::u16string check(const BitmapHeader& h) {
+  if (h.planes != 1) return u"a bitmap has one plane, not " + decimal(h.planes);
   switch (h.bit_count) {
     case 1: case 4: case 8: case 16: case 24: case 32: break;
-    default: return "bitmaps of " + std::to_string(h.bit_count) + " bits per pixel are not read";
+    default: return u"bitmaps of " + decimal(h.bit_count) + u" bits per pixel are not read";
   }
   const int64_t height = std::abs(static_cast<int64_t>(h.height));
   if (h.width <= 0 || height == 0 || h.width > Bitmap::max_side || height > Bitmap::max_side)
-    return "a bitmap of " + std::to_string(h.width) + " x " + std::to_string(h.height) + " pixels is not made";
+    return u"a bitmap of " + decimal(h.width) + u" x " + decimal(h.height) + u" pixels is not made";
   return {};
 }
 
@@ -97,22 +100,20 @@ std::optional<BmpHeaders> read_bmp_headers(std::span<const uint8_t> bytes) {
   return out;
 }
 
-BitmapResult bitmap_from_rows(const BitmapHeader& header, std::span<const ColourTableEntry> colours,
-                              std::span<const uint8_t> rows) {
-  BitmapResult result;
-  result.error = check(header);
-  if (!result.ok()) return result;
+LoadResult<Bitmap> bitmap_from_rows(const BitmapHeader& header, std::span<const ColourTableEntry> colours,
+                                    std::span<const uint8_t> rows) {
+  if (std::u16string fault = check(header); !fault.empty()) return LoadResult<Bitmap>::failure(std::move(fault));
   const bool bottom_up = header.height > 0;
   const int32_t height = bottom_up ? header.height : -header.height;
-  result.bitmap = Bitmap(header.width, height);
+  Bitmap bitmap(header.width, height);
   const uint64_t row_bytes = bitmap_row_bytes(header.bit_count, header.width);
   const int32_t complete_rows = static_cast<int32_t>(std::min<uint64_t>(rows.size() / row_bytes, height));
   for (int32_t i = 0; i < complete_rows; ++i) {
     const int32_t y = bottom_up ? height - 1 - i : i;
-    convert_row(rows.data() + static_cast<size_t>(i) * row_bytes, result.bitmap.row(y), header.width,
-                header.bit_count, colours);
+    convert_row(rows.data() + static_cast<size_t>(i) * row_bytes, bitmap.row(y), header.width, header.bit_count,
+                colours);
   }
-  return result;
+  return bitmap;
 }
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/gfx/bitmap.h"
+#include "platform/load_result.h"
 
 // Bitmaps made from the header, colour table and pixel rows that a BMP file
 // holds after its file header.
@@ -43,14 +44,6 @@ struct ColourTableEntry {
   uint8_t reserved = 0;
 };
 
-// The result of making a bitmap from outside data: the reason travels with
-// a failure so that a message or log line can name it.
-struct BitmapResult {
-  Bitmap bitmap;
-  std::string error;  // empty on success
-  bool ok() const { return error.empty(); }
-};
-
 // Bytes of one pixel row: rows are padded to whole 32-bit words.
 uint64_t bitmap_row_bytes(uint16_t bit_count, int32_t width);
 
@@ -65,7 +58,7 @@ uint64_t bitmap_rows_size(const BitmapHeader& header);
 // at: the rows are taken as they are. Rows missing at the end of `rows` stay
 // black, as a short read leaves them. Fails for a size of 0 or beyond
 // Bitmap::max_side, another bit count, or more than one plane.
-BitmapResult bitmap_from_rows(const BitmapHeader& header, std::span<const ColourTableEntry> colours,
+LoadResult<Bitmap> bitmap_from_rows(const BitmapHeader& header, std::span<const ColourTableEntry> colours,
                               std::span<const uint8_t> rows);
 
 }  // namespace platform

@@ -54,20 +54,14 @@ Font::Font(TTF_Font* font, int32_t character_height, std::string file) : font_(f
 
 Font::~Font() { TTF_CloseFont(font_); }
 
-FontResult create_font(const FontDescription& d) {
-  FontResult result;
-  if (d.weight < 0 || d.weight > 1000) {
-    result.error = "font weight " + std::to_string(d.weight) + " is outside 0 to 1000";
-    return result;
-  }
-  if (d.height < -max_height || d.height > max_height) {
-    result.error = "font height " + std::to_string(d.height) + " is beyond " + std::to_string(max_height) + " pixels";
-    return result;
-  }
-  if (!engine_ready()) {
-    result.error = std::string("the font engine did not start: ") + TTF_GetError();
-    return result;
-  }
+LoadResult<std::unique_ptr<Font>> create_font(const FontDescription& d) {
+  using Result = LoadResult<std::unique_ptr<Font>>;
+  auto decimal = [](int64_t value) { return from_utf8(std::to_string(value)); };
+  if (d.weight < 0 || d.weight > 1000)
+    return Result::failure(u"font weight " + decimal(d.weight) + u" is outside 0 to 1000");
+  if (d.height < -max_height || d.height > max_height)
+    return Result::failure(u"font height " + decimal(d.height) + u" is beyond " + decimal(max_height) + u" pixels");
+  if (!engine_ready()) return Result::failure(u"the font engine did not start: " + from_utf8(TTF_GetError()));
   const int weight = d.weight == 0 ? 400 : d.weight;
   const std::string family = to_utf8(std::u16string_view(d.face).substr(0, max_face_length));
   const int32_t requested = d.height < 0 ? -d.height : d.height > 0 ? d.height : default_character_height;
@@ -79,23 +73,22 @@ FontResult create_font(const FontDescription& d) {
     face = font_face::resolve_default(weight, d.italic);
     font = face ? open(*face, requested) : nullptr;
   }
-  if (!font) {
-    result.error = "no font face for \"" + family + "\" could be opened" +
-                   (face ? " (" + face->file + ": " + TTF_GetError() + ")" : std::string(" (fontconfig knows none)"));
-    return result;
-  }
+  if (!font)
+    return Result::failure(from_utf8("no font face for \"" + family + "\" could be opened" +
+                                     (face ? " (" + face->file + ": " + TTF_GetError() + ")"
+                                           : std::string(" (fontconfig knows none)"))));
   const int32_t character_height = d.height > 0 ? fit_cell(font, d.height) : requested;
   int style = TTF_STYLE_NORMAL;
   if (weight >= 600 && !face->bold) style |= TTF_STYLE_BOLD;
   if (d.italic && !face->italic) style |= TTF_STYLE_ITALIC;
   if (d.underline) style |= TTF_STYLE_UNDERLINE;
   TTF_SetFontStyle(font, style);
-  result.font = std::make_unique<Font>(font, character_height, face->file);
-  return result;
+  return Result(std::make_unique<Font>(font, character_height, face->file));
 }
 
 const Font* default_font() {
-  static const std::unique_ptr<Font> font = create_font(FontDescription{-default_character_height, 400, false, false, u"Tahoma"}).font;
+  static const std::unique_ptr<Font> font =
+      create_font(FontDescription{-default_character_height, 400, false, false, u"Tahoma"}).value();
   return font.get();
 }
 

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/load_result.h"
+
 struct _TTF_Font;
 
 namespace platform {
@@ -50,14 +52,9 @@ class Font {
   std::string file_;
 };
 
-struct FontResult {
-  std::unique_ptr<Font> font;
-  std::string error;  // why no font could be made
-};
-
-// Fails for a weight outside 0 to 1000, a height beyond 2048 pixels either
-// way, or when no face can be found or opened at all.
-FontResult create_font(const FontDescription& description);
+// Fails, saying why, for a weight outside 0 to 1000, a height beyond 2048
+// pixels either way, or when no face can be found or opened at all.
+LoadResult<std::unique_ptr<Font>> create_font(const FontDescription& description);
 
 // What a device context draws with when no font is selected: the skins'
 // default, "Tahoma" with a character height of 16 pixels. Made on first

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/gfx/picture_header.h"
+#include "platform/text/utf.h"
 
 namespace platform {
 namespace {
@@ -35,6 +36,8 @@ SDL_Surface* load(PictureFormat format, SDL_RWops* source) {
   return nullptr;
 }
 
+std::u16string decimal(int64_t value) { return from_utf8(std::to_string(value)); }
+
 Bitmap to_bitmap(SDL_Surface* surface, bool keep_alpha) {
   Bitmap bitmap(surface->w, surface->h);
   const Pixel alpha_mask = keep_alpha ? 0xFFFFFFFFu : 0x00FFFFFFu;
@@ -49,55 +52,36 @@ Bitmap to_bitmap(SDL_Surface* surface, bool keep_alpha) {
 
 }  // namespace
 
-BitmapResult decode_picture(std::span<const uint8_t> bytes) {
-  BitmapResult result;
+LoadResult<Bitmap> decode_picture(std::span<const uint8_t> bytes) {
+  using Result = LoadResult<Bitmap>;
   const PictureFormat format = picture_format(bytes);
-  if (format == PictureFormat::unknown) {
-    result.error = "not a BMP, GIF, JPEG or PNG picture";
-    return result;
-  }
+  if (format == PictureFormat::unknown) return Result::failure(u"not a BMP, GIF, JPEG or PNG picture");
+  const std::u16string kind = from_utf8(name_of(format));
   const std::optional<Size> size = picture_size(bytes);
-  if (!size || bytes.size() > INT_MAX) {
-    result.error = std::string("damaged ") + name_of(format) + " header";
-    return result;
-  }
-  if (format == PictureFormat::png && !picture_header::png_chunks_complete(bytes)) {
-    result.error = "PNG picture is cut off or its chunks are damaged";
-    return result;
-  }
-  if (size->width > max_picture_side || size->height > max_picture_side) {
-    result.error = std::string(name_of(format)) + " picture of " + std::to_string(size->width) + " x " +
-                   std::to_string(size->height) + " pixels is too large";
-    return result;
-  }
-  if (!picture_header::bytes_can_hold(format, *size, bytes)) {
-    result.error = std::string(name_of(format)) + " picture of " + std::to_string(size->width) + " x " +
-                   std::to_string(size->height) + " pixels cannot be held by its " + std::to_string(bytes.size()) +
-                   " bytes";
-    return result;
-  }
+  if (!size || bytes.size() > INT_MAX) return Result::failure(u"damaged " + kind + u" header");
+  if (format == PictureFormat::png && !picture_header::png_chunks_complete(bytes))
+    return Result::failure(u"PNG picture is cut off or its chunks are damaged");
+  const std::u16string dimensions = decimal(size->width) + u" x " + decimal(size->height) + u" pixels";
+  if (size->width > max_picture_side || size->height > max_picture_side)
+    return Result::failure(kind + u" picture of " + dimensions + u" is too large");
+  if (!picture_header::bytes_can_hold(format, *size, bytes))
+    return Result::failure(kind + u" picture of " + dimensions + u" cannot be held by its " +
+                           decimal(static_cast<int64_t>(bytes.size())) + u" bytes");
   SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   SDL_Surface* decoded = source ? load(format, source) : nullptr;
   if (source) SDL_RWclose(source);
-  if (!decoded) {
-    result.error = std::string("damaged ") + name_of(format) + " picture: " + IMG_GetError();
-    return result;
-  }
+  if (!decoded) return Result::failure(u"damaged " + kind + u" picture: " + from_utf8(IMG_GetError()));
   // The handheld's decompressor knows no transparent colour.
   if (format != PictureFormat::png) SDL_SetColorKey(decoded, SDL_FALSE, 0);
   SDL_Surface* converted = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
   SDL_FreeSurface(decoded);
-  if (!converted) {
-    result.error = std::string(name_of(format)) + " picture could not be converted: " + SDL_GetError();
-    return result;
-  }
-  if (converted->w > max_picture_side || converted->h > max_picture_side) {
-    result.error = std::string(name_of(format)) + " picture is larger than its header said";
-  } else {
+  if (!converted) return Result::failure(kind + u" picture could not be converted: " + from_utf8(SDL_GetError()));
+  Result result = Result::failure(kind + u" picture is larger than its header said");
+  if (converted->w <= max_picture_side && converted->h <= max_picture_side) {
     SDL_LockSurface(converted);
-    result.bitmap = to_bitmap(converted, format == PictureFormat::png);
+    Bitmap bitmap = to_bitmap(converted, format == PictureFormat::png);
     SDL_UnlockSurface(converted);
-    if (result.bitmap.empty()) result.error = std::string(name_of(format)) + " picture has no pixels";
+    result = bitmap.empty() ? Result::failure(kind + u" picture has no pixels") : Result(std::move(bitmap));
   }
   SDL_FreeSurface(converted);
   return result;

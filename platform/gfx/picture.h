@@ -7,6 +7,7 @@
 
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/bitmap_rows.h"
+#include "platform/load_result.h"
 
 // Pictures from and to files: BMP, GIF, JPEG and PNG decoded from bytes,
 // PNG written.
@@ -35,9 +36,9 @@ std::optional<Size> picture_size(std::span<const uint8_t> bytes);
 // (255 where it has none of its own, 0 for transparent pixels); BMP, GIF
 // and JPEG pictures come out with alpha 0 everywhere and a GIF's
 // transparent colour as it is, as the handheld's decompressor makes them.
-// Fails with a reason for anything else, a picture that is too large, and
-// damaged data.
-BitmapResult decode_picture(std::span<const uint8_t> bytes);
+// Fails with a reason for anything else, a picture that is too large or
+// larger than its bytes can hold, and damaged data.
+LoadResult<Bitmap> decode_picture(std::span<const uint8_t> bytes);
 
 // Writes the bitmap as a PNG file: the colours alone, or with the alpha
 // bytes when asked. False when it cannot be written (an empty bitmap

@@ -102,7 +102,8 @@ std::optional<Size> jpeg_size(const Bytes& b) {
 }  // namespace
 
 bool picture_header::bytes_can_hold(PictureFormat format, Size size, std::span<const uint8_t> bytes) {
-  const uint64_t pixels = static_cast<uint64_t>(std::max(size.width, 0)) * static_cast<uint64_t>(std::max(size.height, 0));
+  const uint64_t pixels =
+      static_cast<uint64_t>(std::max(size.width, 0)) * static_cast<uint64_t>(std::max(size.height, 0));
   switch (format) {
     case PictureFormat::bmp: {
       const std::optional<BmpHeaders> headers = read_bmp_headers(bytes);

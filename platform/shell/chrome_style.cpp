@@ -19,8 +19,8 @@ Fonts& fonts() {
   const int32_t s = scale();
   if (f.scale != s) {
     f.scale = s;
-    f.regular = create_font(FontDescription{-12 * s, 400, false, false, u"Tahoma"}).font;
-    f.bold = create_font(FontDescription{-12 * s, 700, false, false, u"Tahoma"}).font;
+    f.regular = create_font(FontDescription{-12 * s, 400, false, false, u"Tahoma"}).value();
+    f.bold = create_font(FontDescription{-12 * s, 700, false, false, u"Tahoma"}).value();
   }
   return f;
 }

@@ -24,9 +24,9 @@ std::optional<Bitmap> load_dib_bitmap(const std::u16string& path) {
   if (size < 0 || size > kLargestFile) return std::nullopt;
   in.seekg(0);
   const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  BitmapResult decoded = decode_picture(bytes);
+  LoadResult<Bitmap> decoded = decode_picture(bytes);
   if (!decoded.ok()) return std::nullopt;
-  return std::move(decoded.bitmap);
+  return std::move(decoded).value();
 }
 
 }  // namespace platform

@@ -92,10 +92,17 @@ TEST(ZipFile, EndsTheWalkAtAnythingThatIsNotAHeader) {
   for (const Case& c : cases) {
     ZipFile zip(write("a.zip", c.bytes));
     EXPECT_EQ(walk(zip), c.seen) << c.what;
+    EXPECT_EQ(zip.load_result().ok(), !c.seen.empty()) << c.what;
   }
+  // Without a member, the archive says why.
+  EXPECT_EQ(platform::to_utf8(ZipFile(write("a.zip", "BM this is a bitmap")).load_result().reason()),
+            "not an archive");
+  EXPECT_EQ(platform::to_utf8(ZipFile(write("a.zip", archive_of({{"a.skin", "skin", 3}}))).load_result().reason()),
+            "a member is compressed: only stored members are read");
   ZipFile missing(u"/nonexistent/skin.zip");
   EXPECT_TRUE(walk(missing).empty());
   EXPECT_FALSE(missing.find_member(u"a.skin"));
+  EXPECT_EQ(platform::to_utf8(missing.load_result().reason()), "cannot open the file");
 }
 
 TEST(ZipFile, ReadsTheCurrentMemberOnly) {

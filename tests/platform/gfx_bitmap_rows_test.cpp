@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/gfx/bitmap_rows.h"
+#include "platform/text/utf.h"
 #include "tests/platform/gfx_test_support.h"
 
 namespace platform {
@@ -35,23 +36,23 @@ TEST(GfxBitmapRows, EachDepthBecomesThirtyTwoBits) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(bitmap_row_bytes(c.bits, 3), c.rows.size() / 2);
-    BitmapResult bottom_up = bitmap_from_rows(BitmapHeader{3, 2, 1, c.bits, BI_RGB}, table, c.rows);
-    ASSERT_TRUE(bottom_up.ok()) << bottom_up.error;
-    EXPECT_EQ(pixels_of(bottom_up.bitmap), c.expected) << c.bits << " bits";
+    LoadResult<Bitmap> bottom_up = bitmap_from_rows(BitmapHeader{3, 2, 1, c.bits, BI_RGB}, table, c.rows);
+    ASSERT_TRUE(bottom_up.ok()) << platform::to_utf8(bottom_up.reason());
+    EXPECT_EQ(pixels_of(bottom_up.value()), c.expected) << c.bits << " bits";
     // A negative height reads the same rows from the top down.
-    BitmapResult top_down = bitmap_from_rows(BitmapHeader{3, -2, 1, c.bits, BI_RGB}, table, c.rows);
+    LoadResult<Bitmap> top_down = bitmap_from_rows(BitmapHeader{3, -2, 1, c.bits, BI_RGB}, table, c.rows);
     ASSERT_TRUE(top_down.ok());
     std::vector<Pixel> flipped(c.expected.begin() + 3, c.expected.end());
     flipped.insert(flipped.end(), c.expected.begin(), c.expected.begin() + 3);
-    EXPECT_EQ(pixels_of(top_down.bitmap), flipped) << c.bits << " bits";
+    EXPECT_EQ(pixels_of(top_down.value()), flipped) << c.bits << " bits";
   }
 }
 
 TEST(GfxBitmapRows, ShortDataLeavesTheMissingRowsBlack) {
   const std::vector<uint8_t> one_row = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 0, 0xFF};
-  BitmapResult r = bitmap_from_rows(BitmapHeader{3, 3, 1, 24, BI_RGB}, {}, one_row);
+  LoadResult<Bitmap> r = bitmap_from_rows(BitmapHeader{3, 3, 1, 24, BI_RGB}, {}, one_row);
   ASSERT_TRUE(r.ok());
-  EXPECT_EQ(pixels_of(r.bitmap), (std::vector<Pixel>{0, 0, 0, 0, 0, 0, 0x030201, 0x060504, 0x090807}));
+  EXPECT_EQ(pixels_of(r.value()), (std::vector<Pixel>{0, 0, 0, 0, 0, 0, 0x030201, 0x060504, 0x090807}));
   EXPECT_TRUE(bitmap_from_rows(BitmapHeader{3, 3, 1, 8, BI_RGB}, {}, {}).ok());
 }
 
@@ -63,9 +64,9 @@ TEST(GfxBitmapRows, HeadersThatCannotBeMadeAreRefusedWithAReason) {
       {Bitmap::max_side + 1, 1, 1, 1, BI_RGB},        {1, -(Bitmap::max_side + 1), 1, 1, BI_RGB},
   };
   for (const BitmapHeader& h : bad) {
-    BitmapResult r = bitmap_from_rows(h, table, rows);
+    LoadResult<Bitmap> r = bitmap_from_rows(h, table, rows);
     EXPECT_FALSE(r.ok()) << h.width << "x" << h.height << " " << h.bit_count;
-    EXPECT_TRUE(r.bitmap.empty());
+    EXPECT_TRUE(r.value().empty());
   }
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/gfx/picture.h"
+#include "platform/text/utf.h"
 #include "tests/platform/gfx_test_support.h"
 #include "tests/support/test_environment.h"
 
@@ -83,14 +84,14 @@ TEST_F(GfxPicture, LosslessPicturesDecodeToTheirPixels) {
   };
   for (const Case& c : cases) {
     const std::vector<uint8_t> file = make(raw, "rgb24", 7, 5, c.name, c.options);
-    BitmapResult r = decode_picture(file);
-    ASSERT_TRUE(r.ok()) << c.name << ": " << r.error;
-    EXPECT_EQ(r.bitmap.size(), (Size{7, 5})) << c.name;
+    LoadResult<Bitmap> r = decode_picture(file);
+    ASSERT_TRUE(r.ok()) << c.name << ": " << to_utf8(r.reason());
+    EXPECT_EQ(r.value().size(), (Size{7, 5})) << c.name;
     // A PNG brings alpha, opaque here; the others come without.
     const uint8_t alpha = std::string(c.name).ends_with(".png") ? 255 : 0;
-    EXPECT_EQ(pixels_of(r.bitmap), pixels_from(reference(c.name, "rgb24"), 3, alpha)) << c.name;
+    EXPECT_EQ(pixels_of(r.value()), pixels_from(reference(c.name, "rgb24"), 3, alpha)) << c.name;
     if (c.exact) {
-      EXPECT_EQ(pixels_of(r.bitmap), pixels_from(raw, 3, alpha)) << c.name;
+      EXPECT_EQ(pixels_of(r.value()), pixels_from(raw, 3, alpha)) << c.name;
     }
   }
 }
@@ -99,9 +100,9 @@ TEST_F(GfxPicture, APngKeepsItsAlpha) {
   std::string raw;
   for (int i = 0; i < 12; ++i) raw += std::string{char(i * 20), char(255 - i * 20), char(i), char(i * 23)};
   const std::vector<uint8_t> file = make(raw, "rgba", 4, 3, "alpha.png", "-pix_fmt rgba");
-  BitmapResult r = decode_picture(file);
-  ASSERT_TRUE(r.ok()) << r.error;
-  EXPECT_EQ(pixels_of(r.bitmap), pixels_from(raw, 4, std::nullopt));
+  LoadResult<Bitmap> r = decode_picture(file);
+  ASSERT_TRUE(r.ok()) << to_utf8(r.reason());
+  EXPECT_EQ(pixels_of(r.value()), pixels_from(raw, 4, std::nullopt));
 }
 
 TEST_F(GfxPicture, AJpegDecodesAsAnotherDecoderReadsIt) {
@@ -113,9 +114,9 @@ TEST_F(GfxPicture, AJpegDecodesAsAnotherDecoderReadsIt) {
       raw += std::string{char(40 * block), char(200 - 30 * block), char(block % 2 ? 220 : 30)};
     }
   const std::vector<uint8_t> file = make(raw, "rgb24", 48, 32, "blocks.jpg", "-q:v 2");
-  BitmapResult r = decode_picture(file);
-  ASSERT_TRUE(r.ok()) << r.error;
-  ASSERT_EQ(r.bitmap.size(), (Size{48, 32}));
+  LoadResult<Bitmap> r = decode_picture(file);
+  ASSERT_TRUE(r.ok()) << to_utf8(r.reason());
+  ASSERT_EQ(r.value().size(), (Size{48, 32}));
   const std::vector<Pixel> theirs = pixels_from(reference("blocks.jpg", "rgb24"), 3, 0);
   const std::vector<Pixel> made = pixels_from(raw, 3, 0);
   auto near = [](Pixel a, Pixel b, int tolerance) {
@@ -126,9 +127,9 @@ TEST_F(GfxPicture, AJpegDecodesAsAnotherDecoderReadsIt) {
   for (int32_t y = 0; y < 32; ++y)
     for (int32_t x = 0; x < 48; ++x) {
       const size_t i = static_cast<size_t>(y * 48 + x);
-      EXPECT_TRUE(near(r.bitmap.pixel(x, y), theirs[i], 4)) << x << "," << y << std::hex << " " << r.bitmap.pixel(x, y) << " " << theirs[i];
+      EXPECT_TRUE(near(r.value().pixel(x, y), theirs[i], 4)) << x << "," << y << std::hex << " " << r.value().pixel(x, y) << " " << theirs[i];
       if (x % 16 == 8 && y % 16 == 8) {
-        EXPECT_TRUE(near(r.bitmap.pixel(x, y), made[i], 8)) << x << "," << y;
+        EXPECT_TRUE(near(r.value().pixel(x, y), made[i], 8)) << x << "," << y;
       }
     }
 }
@@ -143,10 +144,10 @@ TEST_F(GfxPicture, RowsOfABmpMakeTheBitmapItsDecoderMakes) {
     std::vector<ColourTableEntry> colours;
     for (size_t at = table_at; at + 4 <= headers->pixel_offset; at += 4)
       colours.push_back(ColourTableEntry{file[at], file[at + 1], file[at + 2], file[at + 3]});
-    BitmapResult own = bitmap_from_rows(headers->bitmap, colours, std::span(file).subspan(headers->pixel_offset));
-    BitmapResult decoded = decode_picture(file);
-    ASSERT_TRUE(own.ok() && decoded.ok()) << options << own.error << decoded.error;
-    EXPECT_EQ(pixels_of(own.bitmap), pixels_of(decoded.bitmap)) << options;
+    LoadResult<Bitmap> own = bitmap_from_rows(headers->bitmap, colours, std::span(file).subspan(headers->pixel_offset));
+    LoadResult<Bitmap> decoded = decode_picture(file);
+    ASSERT_TRUE(own.ok() && decoded.ok()) << options << to_utf8(own.reason()) << to_utf8(decoded.reason());
+    EXPECT_EQ(pixels_of(own.value()), pixels_of(decoded.value())) << options;
   }
 }
 
@@ -157,10 +158,10 @@ TEST(GfxPictureBytes, AFourBitBmpDecodes) {
   file.resize(54, 0);
   for (int i = 0; i < 16; ++i) file.insert(file.end(), {uint8_t(i * 16), uint8_t(i), uint8_t(255 - i), 0});
   file.insert(file.end(), {0x01, 0xF0, 0, 0, 0x23, 0x40, 0, 0});  // bottom row, then top row
-  BitmapResult r = decode_picture(file);
-  ASSERT_TRUE(r.ok()) << r.error;
+  LoadResult<Bitmap> r = decode_picture(file);
+  ASSERT_TRUE(r.ok()) << to_utf8(r.reason());
   auto entry = [](int i) { return pixel_of(rgb(uint8_t(255 - i), uint8_t(i), uint8_t(i * 16))); };
-  EXPECT_EQ(pixels_of(r.bitmap), (std::vector<Pixel>{entry(2), entry(3), entry(4), entry(0), entry(1), entry(15)}));
+  EXPECT_EQ(pixels_of(r.value()), (std::vector<Pixel>{entry(2), entry(3), entry(4), entry(0), entry(1), entry(15)}));
 }
 
 TEST_F(GfxPicture, DamagedAndHugePicturesFailCleanly) {
@@ -172,18 +173,18 @@ TEST_F(GfxPicture, DamagedAndHugePicturesFailCleanly) {
     // Cut anywhere in the header, or lose the end of the data: a clear
     // failure or (where the loss is only pixels) a picture of the full size.
     for (size_t length = 0; length < file.size(); length += length < 64 ? 1 : 7) {
-      BitmapResult r = decode_picture(std::span(file).first(length));
+      LoadResult<Bitmap> r = decode_picture(std::span(file).first(length));
       if (r.ok()) {
-        EXPECT_EQ(r.bitmap.size(), (Size{7, 5})) << length;
+        EXPECT_EQ(r.value().size(), (Size{7, 5})) << length;
       } else {
-        EXPECT_TRUE(r.bitmap.empty());
+        EXPECT_TRUE(r.value().empty());
       }
     }
     for (size_t at = 0; at < file.size(); at += 3) {
       std::vector<uint8_t> damaged = file;
       damaged[at] ^= 0x5A;
-      BitmapResult r = decode_picture(damaged);
-      EXPECT_EQ(r.ok(), !r.bitmap.empty());
+      LoadResult<Bitmap> r = decode_picture(damaged);
+      EXPECT_EQ(r.ok(), !r.value().empty());
     }
   }
   // Headers claiming more than 10000 pixels either way are not decoded.
@@ -194,12 +195,12 @@ TEST_F(GfxPicture, DamagedAndHugePicturesFailCleanly) {
   for (size_t i = 2; i + 8 < jpeg.size(); ++i)
     if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) jpeg[i + 5] = 0x40;  // frame height
   for (const auto& file : {png, bmp, gif, jpeg}) {
-    BitmapResult r = decode_picture(file);
+    LoadResult<Bitmap> r = decode_picture(file);
     EXPECT_FALSE(r.ok());
-    EXPECT_NE(r.error.find("too large"), std::string::npos) << r.error;
+    EXPECT_NE(to_utf8(r.reason()).find("too large"), std::string::npos) << to_utf8(r.reason());
   }
   for (const std::string& other : {std::string("GIF8"), std::string("hello world"), std::string("\x89PNG")}) {
-    BitmapResult r = decode_picture(bytes_of(other));
+    LoadResult<Bitmap> r = decode_picture(bytes_of(other));
     EXPECT_FALSE(r.ok());
   }
 }
@@ -223,10 +224,11 @@ TEST(GfxPictureBytes, PicturesTheirBytesCannotHoldAreRefusedFirst) {
   std::vector<uint8_t> png = bytes_of(read_file(folder + "/p.png"));
   png[18] = png[22] = 0x23, png[19] = png[23] = 0x28;  // 9000 x 9000
   for (const auto& file : {bmp, gif, jpeg, png}) {
-    BitmapResult r = decode_picture(file);
+    LoadResult<Bitmap> r = decode_picture(file);
     EXPECT_FALSE(r.ok());
-    EXPECT_NE(r.error.find("cannot be held by its " + std::to_string(file.size()) + " bytes"), std::string::npos)
-        << r.error;
+    const std::string reason = to_utf8(r.reason());
+    EXPECT_NE(reason.find("cannot be held by its " + std::to_string(file.size()) + " bytes"), std::string::npos)
+        << reason;
   }
 }
 
@@ -236,13 +238,13 @@ TEST_F(GfxPicture, WrittenPngsReadBackHereAndElsewhere) {
   const std::string kept = folder_ + "/kept.png", dropped = folder_ + "/dropped.png";
   ASSERT_TRUE(write_png(b, kept, PngAlpha::keep));
   ASSERT_TRUE(write_png(b, dropped));
-  BitmapResult with_alpha = decode_picture(bytes_of(read_file(kept)));
-  BitmapResult without = decode_picture(bytes_of(read_file(dropped)));
+  LoadResult<Bitmap> with_alpha = decode_picture(bytes_of(read_file(kept)));
+  LoadResult<Bitmap> without = decode_picture(bytes_of(read_file(dropped)));
   ASSERT_TRUE(with_alpha.ok() && without.ok());
-  EXPECT_EQ(pixels_of(with_alpha.bitmap), pixels_of(b));
+  EXPECT_EQ(pixels_of(with_alpha.value()), pixels_of(b));
   for (int32_t i = 0; i < 15; ++i)
-    EXPECT_EQ(without.bitmap.pixels()[static_cast<size_t>(i)], b.pixels()[static_cast<size_t>(i)] | 0xFF000000u);
-  EXPECT_EQ(pixels_from(reference("dropped.png", "rgb24"), 3, 255), pixels_of(without.bitmap));
+    EXPECT_EQ(without.value().pixels()[static_cast<size_t>(i)], b.pixels()[static_cast<size_t>(i)] | 0xFF000000u);
+  EXPECT_EQ(pixels_from(reference("dropped.png", "rgb24"), 3, 255), pixels_of(without.value()));
   EXPECT_EQ(pixels_from(reference("kept.png", "rgba"), 4, std::nullopt), pixels_of(b));
 
   EXPECT_FALSE(write_png(Bitmap(), folder_ + "/empty.png"));

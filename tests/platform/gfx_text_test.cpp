@@ -5,6 +5,7 @@
 
 #include "platform/gfx/raster.h"
 #include "platform/gfx/text.h"
+#include "platform/text/utf.h"
 #include "tests/platform/gfx_test_support.h"
 
 namespace platform {
@@ -15,9 +16,9 @@ using namespace testing_support;
 constexpr Pixel white = pixel_of(rgb(255, 255, 255));
 
 std::unique_ptr<Font> make(FontDescription d) {
-  FontResult r = create_font(d);
-  EXPECT_TRUE(r.font) << r.error;
-  return std::move(r.font);
+  LoadResult<std::unique_ptr<Font>> r = create_font(d);
+  EXPECT_TRUE(r.ok()) << to_utf8(r.reason());
+  return std::move(r).value();
 }
 
 // The pixels a text changes, drawn black on white into a box of a bitmap.
@@ -214,9 +215,9 @@ TEST(GfxText, FacesResolveOrFallBackAndImpossibleFontsFail) {
   for (const FontDescription& d : {FontDescription{-16, 1001, false, false, u"Tahoma"},
                                    FontDescription{-16, -1, false, false, u"Tahoma"},
                                    FontDescription{-100000, 400, false, false, u"Tahoma"}}) {
-    FontResult r = create_font(d);
-    EXPECT_FALSE(r.font);
-    EXPECT_FALSE(r.error.empty());
+    LoadResult<std::unique_ptr<Font>> r = create_font(d);
+    EXPECT_FALSE(r.ok());
+    EXPECT_FALSE(r.value());
   }
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/gfx/picture.h"
+#include "platform/text/utf.h"
 #include "tests/support/test_environment.h"
 
 extern char** environ;
@@ -143,9 +144,9 @@ TEST_F(SdlDisplay, TheWindowShowsTheComposedScreenAndXInputArrivesAsMessages) {
   // screen the probe composed (the clock in the top bar may have moved on
   // meanwhile, nothing else).
   const std::string png = read_file(folder_ + "/composed.png");
-  BitmapResult composed = decode_picture({reinterpret_cast<const uint8_t*>(png.data()), png.size()});
-  ASSERT_TRUE(composed.ok()) << composed.error;
-  const Bitmap& screen = composed.bitmap;
+  LoadResult<Bitmap> composed = decode_picture({reinterpret_cast<const uint8_t*>(png.data()), png.size()});
+  ASSERT_TRUE(composed.ok()) << platform::to_utf8(composed.reason());
+  const Bitmap& screen = composed.value();
   ASSERT_EQ(screen.size(), (Size{480, 640}));
   // The desktop window shows the screen a moment after the probe
   // presented it, so the picture is taken again until it is there.

@@ -19,7 +19,7 @@ namespace sonalin_test {
 inline std::vector<uint8_t> crafted_skin(uint32_t bytes, uint32_t entries) {
   namespace fmt = rirezar::skin_format;
   std::vector<uint8_t> skin =
-      skinc::compile_skin(skinc::parse_skin_source("version \"Sonalin_1.01\" form F { text T \"v\" }").value).value;
+      skinc::compile_skin(skinc::parse_skin_source("version \"Sonalin_1.01\" form F { text T \"v\" }").value()).value();
   const fmt::SkinBytes base(skin);
   const uint32_t form = base.u32(fmt::form_root_offset);
   const uint32_t name = base.u16(base.u32(form + fmt::table_begin(fmt::Table::string)));

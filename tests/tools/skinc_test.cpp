@@ -16,22 +16,24 @@ namespace {
 
 const std::string example = sonalin_test::read_file(SONALIN_SKIN_EXAMPLE "/example.skinsrc");
 
+using platform::to_utf8;
+
 Skin parsed(const std::string& source) {
-  const Result<Skin> r = parse_skin_source(source);
-  EXPECT_TRUE(r.ok()) << r.error;
-  return r.value;
+  const liba::LoadResult<Skin> r = parse_skin_source(source);
+  EXPECT_TRUE(r.ok()) << to_utf8(r.reason());
+  return r.value();
 }
 
 std::vector<uint8_t> binary_of(const Skin& skin) {
   const auto r = compile_skin(skin);
-  EXPECT_TRUE(r.ok()) << r.error;
-  return r.value;
+  EXPECT_TRUE(r.ok()) << to_utf8(r.reason());
+  return r.value();
 }
 
 Skin decompiled(const std::vector<uint8_t>& bytes) {
-  const Result<Skin> r = decompile_skin(bytes);
-  EXPECT_TRUE(r.ok()) << r.error;
-  return r.value;
+  const liba::LoadResult<Skin> r = decompile_skin(bytes);
+  EXPECT_TRUE(r.ok()) << to_utf8(r.reason());
+  return r.value();
 }
 
 TEST(Skinc, SourceToBinaryToSourceKeepsEveryProperty) {
@@ -100,9 +102,9 @@ TEST(Skinc, ReportsWhatTheFormatCannotHold) {
       {v + "form F { picture P \"/etc/x\" 0 0 1 1 1 1 2 2 }", "picture /etc/x leaves the skin's folder"},
   };
   for (const Case& c : cases) {
-    Result<Skin> skin = parse_skin_source(c.source);
-    std::string error = skin.error;
-    if (skin.ok()) error = compile_skin(skin.value).error;
+    liba::LoadResult<Skin> skin = parse_skin_source(c.source);
+    std::string error = to_utf8(skin.reason());
+    if (skin.ok()) error = to_utf8(compile_skin(skin.value()).reason());
     EXPECT_NE(error.find(c.error), std::string::npos) << c.source << "\n=> " << error;
   }
   // Texts that 16-bit offsets name must start within the first 64 KiB.
@@ -114,13 +116,13 @@ TEST(Skinc, ReportsWhatTheFormatCannotHold) {
     form.properties.push_back({u"T" + number, number + std::u16string(1000, u'x')});
   }
   big.forms.push_back(form);
-  EXPECT_NE(compile_skin(big).error.find("first 65536 bytes"), std::string::npos);
+  EXPECT_NE(to_utf8(compile_skin(big).reason()).find("first 65536 bytes"), std::string::npos);
   // Properties reach the first 256 pictures only.
   Skin many;
   for (int i = 0; i < 256; ++i) many.pictures.push_back(u"p" + platform::from_utf8(std::to_string(i)));
   form.properties = {{u"P", PictureValue{u"last", {}, false}}};
   many.forms = {form};
-  EXPECT_NE(compile_skin(many).error.find("picture last is past the first 256"), std::string::npos);
+  EXPECT_NE(to_utf8(compile_skin(many).reason()).find("picture last is past the first 256"), std::string::npos);
   many.pictures.pop_back();
   EXPECT_TRUE(compile_skin(many).ok());
 }
@@ -130,10 +132,10 @@ TEST(Skinc, PacksTheSkinWithItsPicturesAndTheProgramLoadsIt) {
   const std::string out = sonalin_test::make_temp_folder("skinc-out");
   std::filesystem::copy(SONALIN_SKIN_EXAMPLE, in, std::filesystem::copy_options::recursive);
   sonalin_test::write_file(in + "/frame_x2.png", "a loose picture");
-  const Result<PackedSkin> packed = build_skin_file(in + "/example.skinsrc", out + "/default.skin", in, false);
-  ASSERT_TRUE(packed.ok()) << packed.error;
-  EXPECT_EQ(packed.value.members, (std::vector<std::string>{"frame.bmp", "frame_1.bmp"}));
-  EXPECT_EQ(packed.value.copied, (std::vector<std::string>{"frame_x2.png"}));
+  const liba::LoadResult<PackedSkin> packed = build_skin_file(in + "/example.skinsrc", out + "/default.skin", in, false);
+  ASSERT_TRUE(packed.ok()) << to_utf8(packed.reason());
+  EXPECT_EQ(packed.value().members, (std::vector<std::string>{"frame.bmp", "frame_1.bmp"}));
+  EXPECT_EQ(packed.value().copied, (std::vector<std::string>{"frame_x2.png"}));
   EXPECT_TRUE(std::filesystem::exists(out + "/frame_x2.png"));
   liba::ZipFile archive(platform::from_utf8(out + "/default.skin"));
   EXPECT_EQ(archive.next_member(), u"default.skin");
@@ -151,14 +153,14 @@ TEST(Skinc, PacksTheSkinWithItsPicturesAndTheProgramLoadsIt) {
   ASSERT_EQ(skin.pictures().size(), 1u);
   EXPECT_TRUE(skin.pictures()[0].bitmap()->has_mask());
 
-  const Result<PackedSkin> missing = build_skin_file(in + "/example.skinsrc", out + "/x.skin", out, false);
-  EXPECT_NE(missing.error.find("picture frame: no frame.gif"), std::string::npos) << missing.error;
+  const liba::LoadResult<PackedSkin> missing = build_skin_file(in + "/example.skinsrc", out + "/x.skin", out, false);
+  EXPECT_NE(to_utf8(missing.reason()).find("picture frame: no frame.gif"), std::string::npos) << to_utf8(missing.reason());
   // A picture there only for scale 2 leaves the skin without it at scale 1.
   const std::string lone = sonalin_test::make_temp_folder("skinc-lone");
   sonalin_test::write_file(lone + "/s.skinsrc", "version \"1\" picture lone");
   std::filesystem::copy_file(in + "/frame.bmp", lone + "/lone_x2.bmp");
-  const Result<PackedSkin> only_x2 = build_skin_file(lone + "/s.skinsrc", lone + "/s.skin", lone, false);
-  EXPECT_NE(only_x2.error.find("picture lone: no lone.gif"), std::string::npos) << only_x2.error;
+  const liba::LoadResult<PackedSkin> only_x2 = build_skin_file(lone + "/s.skinsrc", lone + "/s.skin", lone, false);
+  EXPECT_NE(to_utf8(only_x2.reason()).find("picture lone: no lone.gif"), std::string::npos) << to_utf8(only_x2.reason());
 }
 
 // What the program would refuse to load is not written, and what it refuses
@@ -173,13 +175,13 @@ TEST(Skinc, RefusesSkinsBeyondWhatTheProgramLoads) {
     std::string error;
   };
   const Case cases[] = {
-      {long_text, "a text of more than 1024 characters"},
+      {long_text, "does not end within 1024 characters"},
       {"version \"1\"\n" + fonts, "it makes 65 fonts, more than 64"},
   };
   for (const Case& c : cases) {
     sonalin_test::write_file(folder + "/s.skinsrc", c.source);
-    const Result<PackedSkin> packed = build_skin_file(folder + "/s.skinsrc", folder + "/s.skin", folder, true);
-    EXPECT_NE(packed.error.find(c.error), std::string::npos) << packed.error;
+    const liba::LoadResult<PackedSkin> packed = build_skin_file(folder + "/s.skinsrc", folder + "/s.skin", folder, true);
+    EXPECT_NE(to_utf8(packed.reason()).find(c.error), std::string::npos) << to_utf8(packed.reason());
     EXPECT_FALSE(std::filesystem::exists(folder + "/s.skin"));
   }
   EXPECT_FALSE(decompile_skin(binary_of(parsed(long_text))).ok());
@@ -191,9 +193,9 @@ TEST(Skinc, TheProgramCompilesAndDecompiles) {
   ASSERT_EQ(sonalin_test::run_command(skinc + " compile " SONALIN_SKIN_EXAMPLE "/example.skinsrc " + out + "/e.skin"), 0);
   ASSERT_EQ(sonalin_test::run_command(skinc + " decompile " + out + "/e.skin " + out + "/e.skinsrc"), 0);
   ASSERT_EQ(sonalin_test::run_command(skinc + " compile " + out + "/e.skinsrc " + out + "/again.skin --plain"), 0);
-  const Result<std::vector<uint8_t>> first = read_skin_file(platform::from_utf8(out + "/e.skin"));
+  const liba::LoadResult<std::vector<uint8_t>> first = read_skin_file(platform::from_utf8(out + "/e.skin"));
   const std::string again = sonalin_test::read_file(out + "/again.skin");
-  EXPECT_EQ(std::string(first.value.begin(), first.value.end()), again);
+  EXPECT_EQ(std::string(first.value().begin(), first.value().end()), again);
   std::string message;
   EXPECT_EQ(sonalin_test::run_command(skinc + " decompile " + out + "/e.skinsrc 2>&1", &message), 1);
   EXPECT_NE(message.find("not a skin"), std::string::npos) << message;

@@ -84,7 +84,9 @@ TEST(FontCache, AFontThatCannotBeMadeStaysCachedAndTextUsesTheCurrentFont) {
   EXPECT_EQ(FontHandle::cached_fonts(), 1u);
   const std::string log = ui_test::log_text();
   EXPECT_NE(log.find("dpiy=192 log_font.lfHeight=-133333}\n"), std::string::npos);
-  EXPECT_NE(log.find("ERROR: FontRep::FontRep() Failed to create font\n"), std::string::npos);
+  EXPECT_NE(log.find("ERROR: FontRep::FontRep() Failed to create font\n"
+                     "Error: font Tahoma: font height -133333 is beyond 2048 pixels\n"),
+            std::string::npos);
   EXPECT_EQ(measure_text(h, u"Record"), measure_text(FontHandle(FontDescription{}), u"Record"));
   ui_test::set_logging(false);
 }

@@ -44,12 +44,14 @@ struct Folder {
   }
 };
 
-// The colour a load gives the picture "pic"; `loaded` tells the result.
-platform::Pixel load(const Folder& f, bool& loaded) {
+// The colour a load gives the picture "pic"; `loaded` tells whether it
+// worked and `reason` why not.
+platform::Pixel load(const Folder& f, bool& loaded, std::string* reason = nullptr) {
   liba::ZipFile archive(f.skin());
-  platform::Bitmap bitmap;
-  loaded = load_zipped_image(u"pic", wide(f.path), archive, 0, bitmap);
-  return bitmap.empty() ? 0xDEADBEEF : bitmap.pixel(0, 0) & 0xFFFFFF;
+  const liba::LoadResult<platform::Bitmap> picture = load_zipped_image(u"pic", wide(f.path), archive, 0);
+  loaded = picture.ok();
+  if (reason) *reason = platform::to_utf8(picture.reason());
+  return picture.value().empty() ? 0xDEADBEEF : picture.value().pixel(0, 0) & 0xFFFFFF;
 }
 
 TEST(LoadZippedImage, TakesTheFirstSourceThatExists) {
@@ -105,9 +107,10 @@ TEST(LoadZippedImage, WithoutTheDecompressorTheOwnReaderReadsArchiveBitmaps) {
   f.loose("pic.jpg", ffmpeg_picture(".jpg", "white"));
   set_image_decompressor_present(false);
   liba::ZipFile archive(f.skin());
-  platform::Bitmap bitmap;
-  EXPECT_TRUE(load_zipped_image(u"pic", wide(f.path), archive, 0, bitmap));
+  const liba::LoadResult<platform::Bitmap> picture = load_zipped_image(u"pic", wide(f.path), archive, 0);
   set_image_decompressor_present(true);
+  ASSERT_TRUE(picture.ok());
+  const platform::Bitmap& bitmap = picture.value();
   ASSERT_EQ(bitmap.size(), (platform::Size{3, 2}));
   for (int32_t y = 0; y < 2; ++y)
     for (int32_t x = 0; x < 3; ++x) EXPECT_EQ(bitmap.pixel(x, y), ui_test::numbered(3, 2).pixel(x, y));
@@ -161,9 +164,9 @@ TEST(LoadZippedImage, TheOwnReaderTakesTheRowsAsTheyAre) {
     Folder f;
     f.archive({{"pic.bmp", c.member}});
     liba::ZipFile archive(f.skin());
-    platform::Bitmap bitmap;
-    const bool loaded = load_zipped_image(u"pic", wide(f.path), archive, 0, bitmap);
-    EXPECT_EQ(loaded, !c.pixels.empty()) << c.what;
+    const liba::LoadResult<platform::Bitmap> picture = load_zipped_image(u"pic", wide(f.path), archive, 0);
+    EXPECT_EQ(picture.ok(), !c.pixels.empty()) << c.what;
+    const platform::Bitmap& bitmap = picture.value();
     EXPECT_EQ(std::vector<platform::Pixel>(bitmap.pixels().begin(), bitmap.pixels().end()), c.pixels) << c.what;
   }
   set_image_decompressor_present(true);
@@ -213,19 +216,27 @@ TEST(LoadZippedImage, ASourceThatCannotBeDecodedEndsTheSearch) {
     const char* what;
     std::vector<skinc::ArchiveMember> members;
     std::vector<std::pair<std::string, std::vector<uint8_t>>> loose;
+    std::string reason;  // how it begins: which source
   };
   const Case cases[] = {
-      {"damaged archive bitmap", {{"pic.bmp", as_bytes("BM but nothing else")}}, {{"pic.png", png}}},
-      {"damaged archive gif", {{"pic.gif", as_bytes("GIF89a")}}, {{"pic.png", png}}},
-      {"cut-off loose png", {}, {{"pic.png", std::vector<uint8_t>(png.begin(), png.end() - 20)}, {"pic.bmp", bmp_of(solid(2, 2, green))}}},
+      {"damaged archive bitmap", {{"pic.bmp", as_bytes("BM but nothing else")}}, {{"pic.png", png}},
+       "pic.bmp in the archive: damaged BMP header"},
+      {"damaged archive gif", {{"pic.gif", as_bytes("GIF89a")}}, {{"pic.png", png}},
+       "pic.gif in the archive: damaged GIF header"},
+      {"cut-off loose png", {},
+       {{"pic.png", std::vector<uint8_t>(png.begin(), png.end() - 20)}, {"pic.bmp", bmp_of(solid(2, 2, green))}},
+       ""},
   };
   for (const Case& c : cases) {
     Folder f;
     f.archive(c.members);
     for (const auto& [name, bytes] : c.loose) f.loose(name, bytes);
     bool loaded = true;
-    EXPECT_EQ(load(f, loaded), 0xDEADBEEF) << c.what;
+    std::string reason;
+    EXPECT_EQ(load(f, loaded, &reason), 0xDEADBEEF) << c.what;
     EXPECT_FALSE(loaded) << c.what;
+    const std::string source = c.reason.empty() ? f.path + "/pic.png: the PNG picture is cut off" : c.reason;
+    EXPECT_EQ(reason.substr(0, source.size()), source) << c.what;
   }
   Folder nothing;
   bool loaded = false;

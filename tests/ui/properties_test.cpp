@@ -8,6 +8,7 @@
 #include "platform/shell/device.h"
 #include "tests/support/crafted_skin.h"
 #include "tests/ui/ui_test_support.h"
+#include "ui/skin_check.h"
 #include "ui/skin_format.h"
 
 namespace rirezar {
@@ -257,6 +258,13 @@ TEST(Properties, PictureProblemsMakeTheSkinInvalid) {
   PropertiesImpl skin(wide(folder + "/a.skin"), Size{0, 0}, Size{480, 588});
   EXPECT_FALSE(skin.valid());
   EXPECT_NE(ui_test::log_text().find("PropertiesImpl::PropertiesImpl picture failed to load {gone}\n"), std::string::npos);
+  // Why, in the log and for whoever shows it.
+  const std::string why = "picture gone: no gone.gif or .bmp in the archive, nor gone.png, .bmp, .gif or .jpg in " + folder;
+  EXPECT_EQ(platform::to_utf8(skin.load_result().reason()), why);
+  EXPECT_NE(ui_test::log_text().find("Error: skin [" + folder + "/a.skin]: " + why + "\n"), std::string::npos);
+  ASSERT_NE(skin.failed_picture(), nullptr);
+  EXPECT_EQ(skin.failed_picture()->name, u"gone");
+  EXPECT_EQ(skin.failed_picture()->base_path, wide(folder));
   EXPECT_NE(ui_test::log_text().find("sizeof(PictureNode)=20\nPictureNode::Size=20\n"), std::string::npos);
 
   // A skin member cut off by the end of the archive is logged and kept.
@@ -267,9 +275,13 @@ TEST(Properties, PictureProblemsMakeTheSkinInvalid) {
   EXPECT_FALSE(cut.valid());
   EXPECT_NE(ui_test::log_text().find("Error: skin [" + folder + "/b.skin] failed to load from archive\n"),
             std::string::npos);
+  EXPECT_EQ(platform::to_utf8(cut.load_result().reason()),
+            "the archive's member b.skin is cut off: 300 of its 540 bytes are there");
   PropertiesImpl missing(wide(folder + "/none.skin"), Size{0, 0}, Size{480, 588});
   EXPECT_FALSE(missing.valid());
   EXPECT_NE(ui_test::log_text().find("Error: skin [" + folder + "/none.skin] failed to load\n"), std::string::npos);
+  EXPECT_EQ(platform::to_utf8(missing.load_result().reason()), "cannot open the file");
+  EXPECT_EQ(missing.failed_picture(), nullptr);
   ui_test::set_logging(false);
 }
 
@@ -280,7 +292,7 @@ kind "K" { int I 1 }
 )";
   const std::vector<uint8_t> good = compiled(source);
   const fmt::SkinBytes view(good);
-  ASSERT_TRUE(fmt::structure_valid(view));
+  ASSERT_TRUE(fmt::check_structure(view).ok());
   const uint32_t form = view.u32(fmt::form_root_offset);
   const uint32_t control = view.u32(form + fmt::form_control_root);
   const uint32_t fonts = view.u32(control + fmt::table_begin(fmt::Table::font));
@@ -312,7 +324,7 @@ kind "K" { int I 1 }
   for (const Case& c : cases) {
     std::vector<uint8_t> bytes = good;
     for (int i = 0; i < c.bytes; ++i) bytes[c.offset + i] = static_cast<uint8_t>(c.value >> (8 * i));
-    EXPECT_FALSE(fmt::structure_valid(fmt::SkinBytes(bytes))) << c.what;
+    EXPECT_FALSE(fmt::check_structure(fmt::SkinBytes(bytes)).ok()) << c.what;
   }
 }
 
@@ -361,10 +373,10 @@ TEST(SkinBounds, SkinsBeyondTheBoundsAreInvalid) {
       {"1025 pictures", pictures(1025), false},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(fmt::structure_valid(fmt::SkinBytes(compiled(c.source))), c.valid) << c.what;
+    EXPECT_EQ(fmt::check_structure(fmt::SkinBytes(compiled(c.source))).ok(), c.valid) << c.what;
   // Thousands of entries into one stretch of text that ends only at the end
   // of the skin, far beyond any text's bound.
-  EXPECT_FALSE(fmt::structure_valid(fmt::SkinBytes(sonalin_test::crafted_skin(256 << 10, 40000))));
+  EXPECT_FALSE(fmt::check_structure(fmt::SkinBytes(sonalin_test::crafted_skin(256 << 10, 40000))).ok());
 }
 
 // A control tree as a chain, each node the right child of the one before:
@@ -392,7 +404,7 @@ std::vector<uint8_t> control_chain(int controls) {
 }
 
 TEST(SkinBounds, ATreeNoDeeperThanTheBoundIsSearchedToItsEnd) {
-  EXPECT_FALSE(fmt::structure_valid(fmt::SkinBytes(control_chain(1025))));
+  EXPECT_FALSE(fmt::check_structure(fmt::SkinBytes(control_chain(1025))).ok());
   Properties skin;
   skin.load(wide(write_skin(control_chain(1024))), Size{480, 640}, Size{480, 588});
   ASSERT_TRUE(skin.check_version(u"Sonalin_1.01", Size{0, 0}));

@@ -58,10 +58,10 @@ inline platform::Bitmap numbered(int32_t w, int32_t h, uint8_t tag = 0x40) {
 // The binary skin of a source; the test fails when it does not compile.
 inline std::vector<uint8_t> compiled(const std::string& source) {
   const auto parsed = skinc::parse_skin_source(source);
-  EXPECT_TRUE(parsed.ok()) << parsed.error;
-  const auto binary = skinc::compile_skin(parsed.value);
-  EXPECT_TRUE(binary.ok()) << binary.error;
-  return binary.value;
+  EXPECT_TRUE(parsed.ok()) << platform::to_utf8(parsed.reason());
+  const auto binary = skinc::compile_skin(parsed.value());
+  EXPECT_TRUE(binary.ok()) << platform::to_utf8(binary.reason());
+  return binary.value();
 }
 
 // Writes an archive of stored members; returns its path.

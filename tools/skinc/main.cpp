@@ -44,7 +44,7 @@ int compile(int argc, char** argv) {
   }
   const auto built = skinc::build_skin_file(source, output, pictures, plain);
   if (!built.ok()) {
-    std::fprintf(stderr, "skinc: %s\n", built.error.c_str());
+    std::fprintf(stderr, "skinc: %s\n", platform::to_utf8(built.reason()).c_str());
     return 1;
   }
   return 0;
@@ -54,15 +54,15 @@ int decompile(int argc, char** argv) {
   if (argc < 3 || argc > 4) return usage();
   const auto bytes = skinc::read_skin_file(platform::from_utf8(argv[2]));
   if (!bytes.ok()) {
-    std::fprintf(stderr, "skinc: %s: %s\n", argv[2], bytes.error.c_str());
+    std::fprintf(stderr, "skinc: %s: %s\n", argv[2], platform::to_utf8(bytes.reason()).c_str());
     return 1;
   }
-  const auto skin = skinc::decompile_skin(bytes.value);
+  const auto skin = skinc::decompile_skin(bytes.value());
   if (!skin.ok()) {
-    std::fprintf(stderr, "skinc: %s: %s\n", argv[2], skin.error.c_str());
+    std::fprintf(stderr, "skinc: %s: %s\n", argv[2], platform::to_utf8(skin.reason()).c_str());
     return 1;
   }
-  const std::string text = skinc::write_skin_source(skin.value);
+  const std::string text = skinc::write_skin_source(skin.value());
   if (argc == 3) {
     std::cout << text;
     return std::cout ? 0 : 1;

@@ -18,7 +18,7 @@ struct PackedSkin {
 // folder; PNG and JPEG pictures are only read loose, so they are copied
 // beside the skin file. With `plain`, the binary skin alone is written.
 // Fails when a picture of the list has no image in any form.
-Result<PackedSkin> build_skin_file(const std::string& source_path, const std::string& output_path,
+liba::LoadResult<PackedSkin> build_skin_file(const std::string& source_path, const std::string& output_path,
                                    const std::string& picture_folder, bool plain);
 
 }  // namespace skinc

@@ -1,5 +1,6 @@
 #include "tools/skinc/skin_reader.h"
 
+#include "ui/skin_check.h"
 #include "ui/skin_file.h"
 
 namespace skinc {
@@ -11,17 +12,11 @@ class Decompiler {
  public:
   explicit Decompiler(std::span<const uint8_t> bytes) : skin_(bytes) {}
 
-  Result<Skin> run() {
-    Result<Skin> result;
-    if (!fmt::header_valid(skin_)) {
-      result.error = "not a skin: too short, a wrong magic or a broken version or device field";
-      return result;
-    }
-    if (!fmt::structure_valid(skin_)) {
-      result.error = "a broken skin: an offset, picture index or font number points outside";
-      return result;
-    }
-    Skin& out = result.value;
+  liba::LoadResult<Skin> run() {
+    liba::LoadResult<void> checked = fmt::check_header(skin_);
+    if (checked.ok()) checked = fmt::check_structure(skin_);
+    if (!checked.ok()) return liba::LoadResult<Skin>::failure(checked.reason());
+    Skin out;
     out.version = skin_.text(fmt::version_offset);
     out.devices = skin_.text(fmt::devices_offset);
     for (uint32_t i = 0; i < fmt::resolution_entries; ++i) {
@@ -45,7 +40,7 @@ class Decompiler {
     }
     out.kinds = tree(skin_.u32(fmt::kind_root_offset));
     normalise(out);
-    return result;
+    return out;
   }
 
  private:
@@ -96,14 +91,12 @@ class Decompiler {
 
 }  // namespace
 
-Result<Skin> decompile_skin(std::span<const uint8_t> bytes) { return Decompiler(bytes).run(); }
+liba::LoadResult<Skin> decompile_skin(std::span<const uint8_t> bytes) { return Decompiler(bytes).run(); }
 
-Result<std::vector<uint8_t>> read_skin_file(const std::u16string& path) {
-  Result<std::vector<uint8_t>> result;
-  rirezar::SkinFileBytes file = rirezar::read_skin_file(path);
-  result.value = std::move(file.bytes);
-  if (!file.complete) result.error = file.from_archive ? "the archive's skin member is cut off" : "cannot read the file";
-  return result;
+liba::LoadResult<std::vector<uint8_t>> read_skin_file(const std::u16string& path) {
+  liba::LoadResult<rirezar::SkinFileBytes> file = rirezar::read_skin_file(path);
+  if (!file.ok()) return liba::LoadResult<std::vector<uint8_t>>::failure(file.reason());
+  return std::move(file.value().bytes);
 }
 
 }  // namespace skinc

@@ -12,10 +12,10 @@ namespace skinc {
 // Reads a binary skin back into a skin: forms in the order the form search
 // walks them, controls and kinds in name order. Refuses what the program
 // would refuse as invalid.
-Result<Skin> decompile_skin(std::span<const uint8_t> bytes);
+liba::LoadResult<Skin> decompile_skin(std::span<const uint8_t> bytes);
 
 // The binary skin of a skin file: the archive member whose name ends in
-// ".skin", or the whole file. Empty with the error set when it cannot be read.
-Result<std::vector<uint8_t>> read_skin_file(const std::u16string& path);
+// ".skin", or the whole file.
+liba::LoadResult<std::vector<uint8_t>> read_skin_file(const std::u16string& path);
 
 }  // namespace skinc

@@ -117,13 +117,13 @@ class Parser {
  public:
   explicit Parser(const std::string& source) : tokens_(source) {}
 
-  Result<Skin> run() {
-    Result<Skin> result;
+  liba::LoadResult<Skin> run() {
+    Skin skin;
     advance();
     if (error_.empty() && token_.kind == Token::end) fail("the source is empty");
-    while (error_.empty() && token_.kind != Token::end) top_level(result.value);
-    result.error = error_;
-    return result;
+    while (error_.empty() && token_.kind != Token::end) top_level(skin);
+    if (!error_.empty()) return liba::LoadResult<Skin>::failure(platform::from_utf8(error_));
+    return skin;
   }
 
  private:
@@ -341,7 +341,7 @@ void write_properties(std::string& out, const Node& node, const std::string& ind
 
 }  // namespace
 
-Result<Skin> parse_skin_source(const std::string& text) { return Parser(text).run(); }
+liba::LoadResult<Skin> parse_skin_source(const std::string& text) { return Parser(text).run(); }
 
 std::string write_skin_source(const Skin& skin) {
   std::string out = "version " + quote(skin.version) + "\ndevices " + quote(skin.devices) + "\n";

@@ -7,6 +7,7 @@
 #include "platform/bytes/byte_order.h"
 #include "platform/text/utf.h"
 #include "ui/font.h"
+#include "ui/skin_check.h"
 
 namespace skinc {
 namespace {
@@ -71,13 +72,11 @@ class Compiler {
   // makes the same bytes, whatever the order of the source.
   explicit Compiler(const Skin& skin) : skin_(skin) { normalise(skin_); }
 
-  Result<std::vector<uint8_t>> run() {
-    Result<std::vector<uint8_t>> result;
+  liba::LoadResult<std::vector<uint8_t>> run() {
     check_and_collect();
     if (error_.empty()) lay_out();
-    result.error = error_;
-    if (error_.empty()) result.value = out_.take();
-    return result;
+    if (!error_.empty()) return liba::LoadResult<std::vector<uint8_t>>::failure(platform::from_utf8(error_));
+    return out_.take();
   }
 
  private:
@@ -350,21 +349,21 @@ class Compiler {
 
 }  // namespace
 
-Result<std::vector<uint8_t>> compile_skin(const Skin& skin) { return Compiler(skin).run(); }
+liba::LoadResult<std::vector<uint8_t>> compile_skin(const Skin& skin) { return Compiler(skin).run(); }
 
-std::string refused_by_the_program(const Skin& skin, const std::vector<uint8_t>& binary) {
+liba::LoadResult<void> loadable_by_the_program(const Skin& skin, const std::vector<uint8_t>& binary) {
+  using Status = liba::LoadResult<void>;
   const fmt::SkinBytes written(binary);
-  if (!fmt::header_valid(written) || !fmt::structure_valid(written))
-    return "the program would refuse the skin: it holds a text of more than " + std::to_string(fmt::max_text_units) +
-           " characters, more than " + std::to_string(fmt::max_forms) + " forms, " +
-           std::to_string(fmt::max_list_entries) + " pictures or fonts, or " + std::to_string(fmt::max_auto_controls) +
-           " auto controls of a form";
+  Status checked = fmt::check_header(written);
+  if (checked.ok()) checked = fmt::check_structure(written);
+  if (!checked.ok()) return Status::failure(u"the program would refuse the skin: " + checked.reason());
   std::set<rirezar::FontDescription> fonts;
   for (const std::u16string& font : skin.fonts) fonts.insert(rirezar::parse_font_description(font, 1));
   if (fonts.size() > fmt::max_distinct_fonts)
-    return "the program would refuse the skin: it makes " + std::to_string(fonts.size()) + " fonts, more than " +
-           std::to_string(fmt::max_distinct_fonts);
-  return {};
+    return Status::failure(u"the program would refuse the skin: it makes " +
+                           platform::from_utf8(std::to_string(fonts.size())) + u" fonts, more than " +
+                           platform::from_utf8(std::to_string(fmt::max_distinct_fonts)));
+  return Status::success();
 }
 
 }  // namespace skinc

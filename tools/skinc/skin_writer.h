@@ -16,11 +16,11 @@ namespace skinc {
 // names where lookups must be unique, too long fixed texts, more than 32
 // resolutions, a picture index beyond 255; and on picture names that lead
 // out of the skin's folder.
-Result<std::vector<uint8_t>> compile_skin(const Skin& skin);
+liba::LoadResult<std::vector<uint8_t>> compile_skin(const Skin& skin);
 
-// Why the program would refuse the compiled skin, as beyond the bounds of
-// what it loads (too long texts, too many forms, pictures, fonts or auto
-// controls); empty when it would load it.
-std::string refused_by_the_program(const Skin& skin, const std::vector<uint8_t>& binary);
+// Whether the program loads the compiled skin, and if not, why: a skin can
+// be laid out and still be beyond the bounds of what the program loads (too
+// long texts, too many forms, pictures, fonts or auto controls).
+liba::LoadResult<void> loadable_by_the_program(const Skin& skin, const std::vector<uint8_t>& binary);
 
 }  // namespace skinc
