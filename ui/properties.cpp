@@ -15,14 +15,17 @@ void Properties::load(const std::u16string& file_name, Size screen_size, Size wo
   // that pictures both use are not loaded twice.
   auto loaded = std::make_unique<PropertiesImpl>(file_name, screen_size, work_area_size);
   impl_ = std::move(loaded);
-  tell_listeners();
+  if (const PictureDescription* failed = impl_->failed_picture())
+    tell_listeners([&](SkinListener& listener) { listener.on_skin_picture_failed(*failed); });
+  else
+    tell_listeners([&](SkinListener& listener) { listener.on_skin_changed(*this); });
 }
 
 bool Properties::set_language(const std::u16string& language) {
   auto table = std::make_unique<liba::StringTranslator>();
   if (!table->load(liba::choose_language_file(language))) return false;
   language_ = std::move(table);
-  tell_listeners();
+  tell_listeners([&](SkinListener& listener) { listener.on_skin_changed(*this); });
   return true;
 }
 
@@ -38,11 +41,12 @@ void Properties::remove_listener(SkinListener* listener) {
   listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
 }
 
-void Properties::tell_listeners() {
-  // A listener may leave (or another join) while it refreshes.
+template <typename Tell>
+void Properties::tell_listeners(Tell tell) {
+  // A listener may leave (or another join) while it hears of it.
   const std::vector<SkinListener*> now = listeners_;
   for (SkinListener* listener : now)
-    if (std::find(listeners_.begin(), listeners_.end(), listener) != listeners_.end()) listener->on_skin_changed(*this);
+    if (std::find(listeners_.begin(), listeners_.end(), listener) != listeners_.end()) tell(*listener);
 }
 
 PropertiesImpl& Properties::skin() {

@@ -14,10 +14,13 @@ namespace rirezar {
 class Properties;
 
 // Whatever shows a skin (a form) joins its skin object to be told when the
-// skin or its language changes, and re-reads what it shows.
+// skin or its language changes, and re-reads what it shows; or, when a newly
+// loaded skin lacks a picture, which one: that skin is invalid, and nothing
+// more can be read from it.
 class SkinListener {
  public:
   virtual void on_skin_changed(Properties& skin) = 0;
+  virtual void on_skin_picture_failed(const PictureDescription& /*description*/) {}
 
  protected:
   ~SkinListener() = default;
@@ -33,8 +36,10 @@ class Properties : liba::Nocopy {
   Properties();
   ~Properties();
 
-  // Loads the skin in place of the current one and tells the listeners. A
-  // work area of 0 x 0 is computed from the device.
+  // Loads the skin in place of the current one and tells the listeners that
+  // it changed, or, when one of its pictures cannot be loaded (which leaves
+  // it invalid), which picture. A work area of 0 x 0 is computed from the
+  // device.
   void load(const std::u16string& file_name, Size screen_size, Size work_area_size = {});
   // Loads the language's file (the file itself, "<name>.lng" beside the
   // program, or English) and tells the listeners; false, with the old table
@@ -82,7 +87,8 @@ class Properties : liba::Nocopy {
 
  private:
   PropertiesImpl& skin();
-  void tell_listeners();
+  template <typename Tell>
+  void tell_listeners(Tell tell);
 
   std::unique_ptr<PropertiesImpl> impl_;
   std::unique_ptr<liba::StringTranslator> language_;

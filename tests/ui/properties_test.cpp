@@ -341,6 +341,32 @@ TEST(Properties, FiveHundredControlsAreAllFound) {
     EXPECT_EQ(skin.get_int(u"FormMain", u"Control" + wide(std::to_string(i)), u"Index", -1), i);
 }
 
+// What the forms will hear: a skin that changed or a language that did,
+// and a newly loaded skin that lacks a picture, with that picture.
+TEST(Properties, ListenersHearOfChangesAndOfAPictureThatFailed) {
+  const std::string folder = sonalin_test::make_temp_folder("listeners");
+  const std::string source = version + "resolution 240 320 picture \"frame\"";
+  ui_test::write_archive(folder + "/good.skin",
+                         {{"good.skin", compiled(source)}, {"frame.bmp", ui_test::bmp_of(ui_test::solid(2, 2, 0))}});
+  ui_test::write_archive(folder + "/bad.skin", {{"bad.skin", compiled(source)}});
+  sonalin_test::write_file(folder + "/de.lng", "A B\n");
+  struct Heard : SkinListener {
+    void on_skin_changed(Properties&) override { said.push_back(u"changed"); }
+    void on_skin_picture_failed(const PictureDescription& d) override {
+      said.push_back(d.name + u" " + platform::from_utf8(std::to_string(d.scale)) + u" " + d.base_path);
+    }
+    std::vector<std::u16string> said;
+  } heard;
+  Properties skin;
+  skin.add_listener(&heard);
+  skin.load(wide(folder + "/good.skin"), Size{480, 640}, Size{480, 588});
+  skin.load(wide(folder + "/bad.skin"), Size{480, 640}, Size{480, 588});
+  EXPECT_TRUE(skin.set_language(wide(folder + "/de.lng")));
+  skin.remove_listener(&heard);
+  skin.load(wide(folder + "/good.skin"), Size{480, 640}, Size{480, 588});
+  EXPECT_EQ(heard.said, (std::vector<std::u16string>{u"changed", u"frame 2 " + wide(folder), u"changed"}));
+}
+
 std::string repeated(int count, const std::function<std::string(int)>& line) {
   std::string out;
   for (int i = 0; i < count; ++i) out += line(i);
