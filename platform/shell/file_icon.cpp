@@ -38,12 +38,12 @@ Bitmap scaled(const Bitmap& picture, int32_t side) {
 std::optional<Icon> small_file_icon(const std::u16string& path) {
   const std::optional<std::vector<uint8_t>> bytes = read_small_file(path);
   if (!bytes) return std::nullopt;
-  BitmapResult decoded = decode_picture(*bytes);
-  if (!decoded.ok() || decoded.bitmap.empty()) return std::nullopt;
+  LoadResult<Bitmap> decoded = decode_picture(*bytes);
+  if (!decoded.ok() || decoded.value().empty()) return std::nullopt;
   // Only a PNG says how much of each pixel covers; the others cover all.
   if (picture_format(*bytes) != PictureFormat::png)
-    for (Pixel& p : decoded.bitmap.pixels()) p |= 0xFF000000u;
-  return Icon{scaled(decoded.bitmap, 16 * device().density / 96)};
+    for (Pixel& p : decoded.value().pixels()) p |= 0xFF000000u;
+  return Icon{scaled(decoded.value(), 16 * device().density / 96)};
 }
 
 }  // namespace platform
