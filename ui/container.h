@@ -115,6 +115,11 @@ class Container : public ForwardingListener, liba::Nocopy {
   SkinPicture form_picture(std::u16string_view name, const SkinPicture& fallback) const;
   std::u16string form_text(std::u16string_view name, const std::u16string& fallback) const;  // translated
 
+ protected:
+  // The automatic controls go, newest first. A form calls it while it is
+  // still whole, as those controls may still need it going.
+  void delete_automatic_controls();
+
  private:
   friend class Control;  // re-sorts when a control's z-order changes
 
@@ -134,7 +139,6 @@ class Container : public ForwardingListener, liba::Nocopy {
   void release(PointerButton button, Point point, bool flag);
   bool set_hovered(Control* control);
   void release_captured();
-  void delete_automatic_controls();
 
   Size size_;
   PropertySource source_;

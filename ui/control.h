@@ -34,6 +34,15 @@ using Cursor = platform::Cursor;
 // container routes input, painting and layout to. Constructing a control
 // reads its common skin properties and registers it with its container;
 // destroying it unregisters it. The container does not own it.
+//
+// Writing a control: registering happens in this base constructor, before
+// the derived part exists, and the container lays the control out right
+// then, through Control::set_rect, because an override is not in place yet.
+// A control that lays itself out in an override of set_rect (splits its
+// text, places children, sizes a container of its own) therefore does so
+// once more at the end of its own constructor, as ControlPanel and
+// ControlFrame do. Everything else the container may ask while registering
+// (hit test, focus wish) also reaches Control's own versions.
 class Control : public ForwardingListener, liba::Nocopy {
  public:
   // With PropertySource::kind_template the name is the kind's, and the id

@@ -51,6 +51,9 @@ Form::Form(std::unique_ptr<FormImpl> impl, Form* parent, Properties* skin, const
 }
 
 Form::~Form() {
+  // An automatic button may be a menu entry or the shell's OK button, which
+  // leave the form's menus and window as they go.
+  delete_automatic_controls();
   if (Properties* s = skin()) s->remove_listener(this);
   forms().erase(std::remove(forms().begin(), forms().end(), this), forms().end());
   // The window side hears nothing more of this form.
