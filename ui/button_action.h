@@ -31,6 +31,12 @@ enum class ButtonAction : int32_t {
   button_no_menu = 17,
 };
 
+// The borders and corners of a window frame (2 to 9), which a device
+// draws itself.
+inline bool is_frame_part(ButtonAction action) {
+  return action >= ButtonAction::border_left && action <= ButtonAction::corner_top_right;
+}
+
 // The action a skin names ("NOTHING", "CAPTION", "BORDER_LEFT", ...,
 // "BUTTON_NO_MENU"; case matters); nothing for any other text.
 ButtonAction button_action_by_name(std::u16string_view name);

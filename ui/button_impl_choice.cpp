@@ -33,16 +33,9 @@ std::unique_ptr<ControlButtonImpl> choose_for_check_box(ControlButtonBase& butto
 }
 
 std::unique_ptr<ControlButtonImpl> choose_for_smartphone(ControlButtonBase& button) {
+  if (is_frame_part(button.action())) return plain(button, false, false);
   switch (button.action()) {
     case ButtonAction::caption: return std::make_unique<ControlButtonImplCaptionSmartphone>(button);
-    case ButtonAction::border_left:
-    case ButtonAction::border_right:
-    case ButtonAction::border_bottom:
-    case ButtonAction::border_top:
-    case ButtonAction::corner_bottom_left:
-    case ButtonAction::corner_bottom_right:
-    case ButtonAction::corner_top_left:
-    case ButtonAction::corner_top_right:
     case ButtonAction::button_minimize:
     case ButtonAction::button_maximize:
     case ButtonAction::button_sysmenu: return plain(button, false, false);
@@ -61,16 +54,9 @@ std::unique_ptr<ControlButtonImpl> choose_for_smartphone(ControlButtonBase& butt
 }
 
 std::unique_ptr<ControlButtonImpl> choose_for_pocket(ControlButtonBase& button, bool newer_shell) {
+  if (is_frame_part(button.action())) return plain(button, false, false);
   switch (button.action()) {
     case ButtonAction::caption: return std::make_unique<ControlButtonImplCaptionPocket>(button);
-    case ButtonAction::border_left:
-    case ButtonAction::border_right:
-    case ButtonAction::border_bottom:
-    case ButtonAction::border_top:
-    case ButtonAction::corner_bottom_left:
-    case ButtonAction::corner_bottom_right:
-    case ButtonAction::corner_top_left:
-    case ButtonAction::corner_top_right:
     case ButtonAction::button_sysmenu: return plain(button, false, false);
     case ButtonAction::button_close: return std::make_unique<ControlButtonImplClosePocket>(button);
     case ButtonAction::button_ok:

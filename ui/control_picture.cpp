@@ -6,6 +6,9 @@ namespace rirezar {
 
 ControlPicture::ControlPicture(Container& container, const std::u16string& name, PropertySource source)
     : ControlButton(container, name, source) {
+  // Not wanting the focus also keeps it from being a soft key on a
+  // Smartphone.
+  set_want_focus(false);
   read_picture_properties();
 }
 

@@ -20,7 +20,6 @@ class ControlPicture : public ControlButton {
   // Where the picture is drawn inside the control now.
   Rect picture_rect() const;
 
-  bool wants_focus() const override { return false; }
   bool hit_test(Point) override { return false; }
   void paint(Canvas canvas, Point dirty_position, Size dirty_size) override;
   void reload_properties() override;

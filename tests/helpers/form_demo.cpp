@@ -3,9 +3,12 @@
 // screen (headless or in a desktop window, as SONALIN_DISPLAY says) and runs
 // its modal loop; what the form hears goes to the report file, one line
 // each. A later start hands its command line to the running form window
-// and ends. "demo-exit" as the command line closes the running form.
+// and ends. "demo-exit" as the command line closes the running form;
+// "demo-shot FILE" keeps a picture of the screen as it is then in FILE.
+// With --controls the form is the screen of every simple control, and the
+// report tells where on the screen the controls are that a test presses.
 //
-//   form_demo <report> [--screenshot FILE] [-- command words...]
+//   form_demo <report> [--screenshot FILE] [--controls] [-- command words...]
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -28,16 +31,37 @@ void report(const std::string& line) {
   if (::write(g_report, text.data(), text.size()) < 0) ::_exit(3);
 }
 
-class ReportingForm : public demo::DemoForm {
+void report_place(const std::string& name, const rirezar::Form& form, const rirezar::Control& control) {
+  const platform::Point centre{control.position().x + control.size().width / 2,
+                               control.position().y + control.size().height / 2};
+  const platform::Point at = platform::client_to_screen(form.window(), centre);
+  report("at " + name + " " + std::to_string(at.x) + " " + std::to_string(at.y));
+}
+
+// Dispatches what is queued now, so that everything asked for is painted.
+void settle() {
+  platform::Message m;
+  while (platform::peek_message(m, {}, 0, 0, platform::PeekMode::remove)) platform::dispatch_message(m);
+}
+
+template <typename Base>
+class Reporting : public Base {
  public:
-  using DemoForm::DemoForm;
+  using Base::Base;
   void on_command_line(const std::u16string& text) override {
     report("got [" + platform::to_utf8(text) + "]");
-    if (text == u"demo-exit") close();
-    DemoForm::on_command_line(text);
+    if (text == u"demo-exit") this->close();
+    if (text.rfind(u"demo-shot ", 0) == 0) {
+      // What is to be painted again is, before the picture is taken.
+      platform::Message m;
+      while (platform::peek_message(m, {}, platform::WM_PAINT, platform::WM_PAINT, platform::PeekMode::remove))
+        platform::dispatch_message(m);
+      report(platform::write_png(platform::compose_screen(), platform::to_utf8(text.substr(10))) ? "shot"
+                                                                                                   : "shot failed");
+    }
+    Base::on_command_line(text);
   }
 };
-
 
 std::u16string join_command_line(int first, int argc, char** argv) {
   std::string line;
@@ -49,16 +73,31 @@ std::u16string join_command_line(int first, int argc, char** argv) {
   return platform::from_utf8(line);
 }
 
+// Shows the form, lets the next start in, keeps the first picture when
+// asked, reports where things are and runs the form until it closes.
+template <typename FormType, typename Places>
+void run(FormType& form, os::Application& application, const std::string& screenshot, Places places) {
+  form.show(true);
+  application.release_instance();
+  settle();
+  if (!screenshot.empty()) platform::write_png(platform::compose_screen(), screenshot);
+  places(form);
+  demo::note_sink() = &report;
+  form.do_modal();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
   g_report = ::open(argv[1], O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
   std::string screenshot;
+  bool controls = false;
   int words = argc;
   for (int i = 2; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--screenshot" && i + 1 < argc) screenshot = argv[++i];
+    else if (arg == "--controls") controls = true;
     else if (arg == "--") {
       words = i + 1;
       break;
@@ -73,19 +112,22 @@ int main(int argc, char** argv) {
   platform::start_display();
   rirezar::Properties skin;
   skin.load(platform::from_utf8(SONALIN_DEMO_SKIN), platform::Size{480, 640});
-  ReportingForm form(skin);
-  form.show(true);
-  application.release_instance();
-
-  // Everything painted before the picture is taken.
-  platform::Message m;
-  while (platform::peek_message(m, {}, 0, 0, platform::PeekMode::remove)) platform::dispatch_message(m);
-  if (!screenshot.empty()) platform::write_png(platform::compose_screen(), screenshot);
-  const platform::Point status = platform::client_to_screen(form.window(), form.status.position());
-  report("ready " + std::to_string(status.x) + " " + std::to_string(status.y));
-
-  demo::note_sink() = &report;
-  form.do_modal();
+  if (controls) {
+    Reporting<demo::ControlsForm> form(skin);
+    run(form, application, screenshot, [](demo::ControlsForm& f) {
+      report("ready");
+      report_place("button2", f, f.button2);
+      report_place("check", f, f.check);
+      report_place("bar_right", f, f.bar_right);
+      report_place("choice_right", f, f.choice.right_button());
+    });
+  } else {
+    Reporting<demo::DemoForm> form(skin);
+    run(form, application, screenshot, [](demo::DemoForm& f) {
+      const platform::Point status = platform::client_to_screen(f.window(), f.status.position());
+      report("ready " + std::to_string(status.x) + " " + std::to_string(status.y));
+    });
+  }
   report("end");
   platform::stop_display();
   return 0;

@@ -1,6 +1,7 @@
 // The demonstration form as a program (tests/helpers/form_demo.cpp): a
 // second start hands its command line to the running form window, and
-// under Xvfb real X input from xdotool reaches the form's controls.
+// under Xvfb real X input from xdotool reaches the form's controls, whose
+// looks are kept as pictures for a person to look at.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -130,6 +131,81 @@ TEST_F(FormUnderXvfb, RealPointerAndKeysReachTheControls) {
   // then, untaken, as its key.
   x("xdotool key a");
   EXPECT_TRUE(wait_for(report, "status text a\nstatus key 20\n")) << read_file(report);
+  EXPECT_EQ(start_again(folder_, "closer", "demo-exit"), 10);
+  EXPECT_EQ(wait_exit(demo_), 0);
+  demo_ = 0;
+}
+
+// Every simple control in each of its looks, pressed and hovered by the
+// real pointer; the pictures are kept in the build folder's test artefacts.
+TEST_F(FormUnderXvfb, EveryControlInEachLookIsKeptAsAPicture) {
+  const std::string report = folder_ + "/controls";
+  {
+    sonalin_test::ScopedVariable display("DISPLAY", display_.c_str());
+    sonalin_test::ScopedVariable choice("SONALIN_DISPLAY", nullptr);
+    sonalin_test::ScopedVariable renderer("SDL_RENDER_DRIVER", "software");
+    demo_ = spawn({SONALIN_FORM_DEMO, report, "--controls"}, "/dev/null");
+  }
+  ASSERT_TRUE(wait_for(report, "at choice_right")) << read_file(report);
+  auto place = [&](const std::string& name) {
+    const std::string text = read_file(report);
+    const size_t at = text.find("at " + name + " ");
+    int x = 0, y = 0;
+    if (at != std::string::npos) std::sscanf(text.c_str() + at + 4 + name.size(), "%d %d", &x, &y);
+    return std::to_string(x) + " " + std::to_string(y);
+  };
+  const std::string found = x("xdotool search --sync --name '^Sonalin$'");
+  ASSERT_FALSE(found.empty());
+  const std::string id = found.substr(0, found.find('\n'));
+  x("xdotool windowfocus --sync " + id);
+  const std::string artefacts = SONALIN_TEST_ARTEFACTS;
+  sonalin_test::run_command("mkdir -p '" + artefacts + "'");
+  int shots = 0;
+  auto shoot = [&](const std::string& look) {
+    const std::string file = artefacts + "/controls-" + look + ".png";
+    ::unlink(file.c_str());
+    EXPECT_EQ(wait_exit(spawn({SONALIN_FORM_DEMO, folder_ + "/shooter", "--", "demo-shot", file}, "/dev/null")), 10);
+    ++shots;
+    size_t count = 0;
+    for (int i = 0; i < 600 && count < static_cast<size_t>(shots); ++i) {
+      const std::string text = read_file(report);
+      count = 0;
+      for (size_t at = text.find("\nshot\n"); at != std::string::npos; at = text.find("\nshot\n", at + 1)) ++count;
+      if (count < static_cast<size_t>(shots)) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(count, static_cast<size_t>(shots)) << look << "\n" << read_file(report);
+    EXPECT_GT(read_file(file).size(), 1000u) << file;
+  };
+  auto move_to = [&](const std::string& name) { x("xdotool mousemove --window " + id + " " + place(name)); };
+
+  // A disabled button and check box and a checked one are there from the
+  // start.
+  shoot("disabled-checked");
+  move_to("button2");
+  shoot("highlighted");
+  x("xdotool mousedown 1");
+  shoot("pressed");
+  x("xdotool mouseup 1");
+  EXPECT_TRUE(wait_for(report, "click button2\n")) << read_file(report);
+  shoot("highlighted-focused");
+  x("xdotool mousemove --window " + id + " 400 560");
+  shoot("focused");
+  move_to("check");
+  x("xdotool click 1");
+  EXPECT_TRUE(wait_for(report, "selection check\nclick check\n")) << read_file(report);
+  x("xdotool mousedown 1");
+  shoot("checked-pressed");
+  x("xdotool mouseup 1");
+  move_to("bar_right");
+  x("xdotool mousedown 1");
+  x("xdotool mousemove_relative -- 40 0");
+  x("xdotool mouseup 1");
+  EXPECT_TRUE(wait_for(report, "track bar_right 50\n")) << read_file(report);
+  move_to("choice_right");
+  x("xdotool click 1");
+  EXPECT_TRUE(wait_for(report, "selection choice\n")) << read_file(report);
+  shoot("after-input");
+
   EXPECT_EQ(start_again(folder_, "closer", "demo-exit"), 10);
   EXPECT_EQ(wait_exit(demo_), 0);
   demo_ = 0;

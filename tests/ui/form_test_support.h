@@ -14,6 +14,7 @@
 #include "platform/display/device_input.h"
 #include "platform/display/device_screen.h"
 #include "platform/gfx/picture.h"
+#include "platform/shell/menu_bar.h"
 #include "platform/shell/message_box.h"
 #include "platform/window/activation.h"
 #include "platform/window/tick_count.h"
@@ -96,6 +97,19 @@ inline std::string artefact(const std::string& name) {
   const std::string folder = SONALIN_TEST_ARTEFACTS;
   sonalin_test::run_command("mkdir -p '" + folder + "'");
   return folder + "/" + name;
+}
+
+// The buttons of a menu bar, in their order.
+inline std::vector<platform::ToolbarButton> bar_buttons(platform::Window bar) {
+  std::vector<platform::ToolbarButton> out;
+  const auto count = platform::send_message(bar, platform::TB_BUTTONCOUNT, 0, 0);
+  for (platform::LResult i = 0; i < count; ++i) {
+    platform::ToolbarButton b;
+    platform::send_message(bar, platform::TB_GETBUTTON, static_cast<platform::WParam>(i),
+                           reinterpret_cast<platform::LParam>(&b));
+    out.push_back(b);
+  }
+  return out;
 }
 
 class FormTest : public ControlTreeTest {

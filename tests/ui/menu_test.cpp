@@ -42,17 +42,7 @@ class MenuTest : public FormTest {
   }
   // The bar of the form, and where its buttons are.
   static platform::Window bar_of(const rirezar::Form& form) { return platform::menu_bar_of(form.window()); }
-  static std::vector<platform::ToolbarButton> buttons_of(platform::Window bar) {
-    std::vector<platform::ToolbarButton> out;
-    const auto count = platform::send_message(bar, platform::TB_BUTTONCOUNT, 0, 0);
-    for (platform::LResult i = 0; i < count; ++i) {
-      platform::ToolbarButton b;
-      platform::send_message(bar, platform::TB_GETBUTTON, static_cast<platform::WParam>(i),
-                             reinterpret_cast<platform::LParam>(&b));
-      out.push_back(b);
-    }
-    return out;
-  }
+  static std::vector<platform::ToolbarButton> buttons_of(platform::Window bar) { return bar_buttons(bar); }
   static void tap_button(platform::Window bar, int index) {
     tap_screen(centre_of(platform::menu_bar_button_rect(bar, index)));
   }

@@ -4,16 +4,22 @@
 // of two panels of coloured swatches and a status strip, with a menu bar
 // ("Record" under the left soft key, a "More" menu with a cascading
 // "Level" entry under the right one), and a dialog it opens over itself
-// whose Enter and Escape press its "ok" and "cancel" swatches. What the
-// controls and forms hear is noted in heard(), one line each.
+// whose Enter and Escape press its "ok" and "cancel" swatches; and a
+// screen of every simple control. What the controls and forms hear is
+// noted in heard(), one line each.
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/text/utf.h"
+#include "ui/control_button.h"
+#include "ui/control_check_box.h"
+#include "ui/control_cyclobox.h"
+#include "ui/control_frame.h"
 #include "ui/control_menu_main.h"
 #include "ui/control_panel.h"
+#include "ui/control_progress.h"
 #include "ui/form.h"
 #include "ui/menu_main_button.h"
 
@@ -162,6 +168,53 @@ class DemoForm : public rirezar::Form {
   rirezar::MenuMainButton record;
   rirezar::MenuMainSubMenu more;
   std::vector<std::unique_ptr<Swatch>> swatches;
+};
+
+// Every simple control, a disabled button and check box among them; a
+// dragged progress bar takes the value its track points at.
+class ControlsForm : public rirezar::Form {
+ public:
+  explicit ControlsForm(rirezar::Properties& skin)
+      : Form(nullptr, &skin, u"FormControls", nullptr),
+        button(*this, u"button", own),
+        button2(*this, u"button2", own),
+        button_off(*this, u"button_off", own),
+        check(*this, u"check", own),
+        check_on(*this, u"check_on", own),
+        check_off(*this, u"check_off", own),
+        label(*this, u"label", own),
+        label_cut(*this, u"label_cut", own),
+        label_wrap(*this, u"label_wrap", own),
+        bar_right(*this, u"bar_right", own),
+        bar_left(*this, u"bar_left", own),
+        bar_down(*this, u"bar_down", own),
+        bar_up(*this, u"bar_up", own),
+        choice(*this, u"choice", own) {
+    button_off.set_enabled(false);
+    check_off.set_enabled(false);
+    bar_left.set_enabled(false);
+    bar_right.set_value(0.3);
+    bar_left.set_value(0.3);
+    bar_down.set_value(0.6);
+    bar_up.set_value(0.6);
+    choice.set_items({u"Quiet", u"Normal", u"Loud"});
+    choice.set_index(1);
+  }
+
+  static std::string id_of(const rirezar::Control* sender) { return sender ? platform::to_utf8(sender->id()) : "?"; }
+  void on_click(rirezar::Control* sender, bool*) override { note("click " + id_of(sender)); }
+  void on_selection_changed(rirezar::Control* sender) override { note("selection " + id_of(sender)); }
+  void on_track(rirezar::Control* sender, double position) override {
+    note("track " + id_of(sender) + " " + std::to_string(static_cast<int>(position * 100)));
+    if (auto* bar = dynamic_cast<rirezar::ControlProgress*>(sender)) bar->set_value(position);
+  }
+
+  static constexpr rirezar::PropertySource own = rirezar::PropertySource::own_section;
+  rirezar::ControlButton button, button2, button_off;
+  rirezar::ControlCheckBox check, check_on, check_off;
+  rirezar::ControlFrame label, label_cut, label_wrap;
+  rirezar::ControlProgress bar_right, bar_left, bar_down, bar_up;
+  rirezar::ControlCyclobox choice;
 };
 
 }  // namespace demo
