@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
   }
   platform::start_display();
   rirezar::Properties skin;
-  skin.load(platform::from_utf8(SONALIN_DEMO_SKIN), platform::Size{480, 640});
+  skin.load(platform::from_utf8(controls ? SONALIN_CONTROLS_SKIN : SONALIN_DEMO_SKIN), platform::Size{480, 640});
   if (controls) {
     Reporting<demo::ControlsForm> form(skin);
     run(form, application, screenshot, [](demo::ControlsForm& f) {

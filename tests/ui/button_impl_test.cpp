@@ -122,10 +122,12 @@ TEST_F(ButtonImplTest, EveryActionOnEveryShellIsDrawnListedAndAnsweredAsItsDevic
       {"BUTTON_YES", {true, true, "", true, false}, {true, true, "[Go b][]", true, false}, left_entry},
       {"BUTTON_NO_MENU", none_older, plain, plain},
   };
+  set_logging(true);
   for (const Case& c : cases) {
     for (Shell shell : {Shell::older, Shell::newer, Shell::smartphone}) {
       const Expected& e = shell == Shell::older ? c.older : shell == Shell::newer ? c.newer : c.smartphone;
       const std::string what = std::string(c.action) + " on the " + shell_name(shell);
+      const size_t log_before = log_text().size();
       play(shell);
       load_skin(button("b", c.action));
       Heard heard;
@@ -160,8 +162,19 @@ TEST_F(ButtonImplTest, EveryActionOnEveryShellIsDrawnListedAndAnsweredAsItsDevic
         EXPECT_EQ(heard.take(), (std::vector<std::string>{"state b", "state b", "click b"})) << what;
       }
       if (closes) EXPECT_FALSE(platform::is_window_visible(form.window())) << what << " closes its form";
+      const std::string log = log_text().substr(log_before);
+      if (closes)
+        EXPECT_NE(log.find(shell == Shell::smartphone ? "ControlButtonCloseSmartphone WM_CLOSE sent\n"
+                                                      : "ControlButtonImplClosePocket WM_CLOSE sent\n"),
+                  std::string::npos)
+            << what;
+      if (e.ok)
+        EXPECT_NE(log.find(std::string("ControlButtonImplOKPocket solid=") + (e.drawn ? "1" : "0") + "\n"),
+                  std::string::npos)
+            << what;
     }
   }
+  set_logging(false);
 }
 
 TEST_F(ButtonImplTest, AHiddenEntryLeavesTheMenuADisabledOneIsGreyAndCheckBoxesCarryTheirMark) {

@@ -117,12 +117,13 @@ class TestForm : public Container, public rirezar::FormWindow {
       case platform::WM_LBUTTONDOWN:
       case platform::WM_LBUTTONDBLCLK:
         platform::set_capture(window);
-        form->handle(rirezar::event::PointerDown{rirezar::PointerButton::primary, point,
-                                                   message == platform::WM_LBUTTONDBLCLK});
+        // As a form does, the release carries the press's double tap.
+        form->double_tap_ = message == platform::WM_LBUTTONDBLCLK;
+        form->handle(rirezar::event::PointerDown{rirezar::PointerButton::primary, point, form->double_tap_});
         return 0;
       case platform::WM_LBUTTONUP:
         platform::release_capture();
-        form->handle(rirezar::event::PointerUp{rirezar::PointerButton::primary, point, false});
+        form->handle(rirezar::event::PointerUp{rirezar::PointerButton::primary, point, form->double_tap_});
         return 0;
       case platform::WM_KEYDOWN:
         form->last_key_handled =
@@ -151,6 +152,7 @@ class TestForm : public Container, public rirezar::FormWindow {
 
   platform::Window window_;
   Rect dirty_;
+  bool double_tap_ = false;
 };
 
 // What the test controls heard, one line each: "<id> <event>".

@@ -4,9 +4,9 @@
 // of two panels of coloured swatches and a status strip, with a menu bar
 // ("Record" under the left soft key, a "More" menu with a cascading
 // "Level" entry under the right one), and a dialog it opens over itself
-// whose Enter and Escape press its "ok" and "cancel" swatches; and a
-// screen of every simple control. What the controls and forms hear is
-// noted in heard(), one line each.
+// whose Enter and Escape press its "ok" and "cancel" swatches; and, from
+// tests/ui/demo/controls.skinsrc, a screen of every simple control. What
+// the controls and forms hear is noted in heard(), one line each.
 
 #include <memory>
 #include <string>
