@@ -10,6 +10,19 @@
 #include "platform/text/file_names.h"
 
 namespace os {
+namespace {
+
+bool is_regular(int fd) {
+  struct stat st;
+  return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool blocking(int fd) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  return flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+
+}  // namespace
 
 File::File(const std::u16string& name, int mode) {
   int flags;
@@ -20,16 +33,18 @@ File::File(const std::u16string& name, int mode) {
     default: flags = O_RDWR | O_CREAT; break;
   }
   const std::string native = platform::to_file_name(expand_path(name));
+  // Without blocking: opening a FIFO would otherwise wait for a writer that
+  // may never come, and it is refused below anyway.
   do {
-    fd_ = ::open(native.c_str(), flags | O_CLOEXEC, 0666);
+    fd_ = ::open(native.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
   } while (fd_ < 0 && errno == EINTR);
-  if (fd_ >= 0 && mode == append && ::lseek(fd_, 0, SEEK_END) < 0) {
+  // Only a regular file behaves as a file: a folder, a FIFO, a socket or a
+  // device would block, never end, or lose what is written to it.
+  if (fd_ >= 0 && (!is_regular(fd_) || !blocking(fd_))) {
     ::close(fd_);
     fd_ = -1;
   }
-  // A folder opens for reading on Linux; as a file it is unusable.
-  struct stat st;
-  if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode))) {
+  if (fd_ >= 0 && mode == append && ::lseek(fd_, 0, SEEK_END) < 0) {
     ::close(fd_);
     fd_ = -1;
   }

@@ -29,19 +29,18 @@ size_t skip_space(const std::u16string& text, size_t i) {
   return i;
 }
 
+size_t skip_space_in_line(const std::u16string& text, size_t i) {
+  while (i < text.size() && is_language_space(text[i]) && !is_line_end(text[i])) ++i;
+  return i;
+}
+
 size_t end_of_line(const std::u16string& text, size_t i) {
   while (i < text.size() && !is_line_end(text[i])) ++i;
   return i;
 }
 
 // The length of a byte-order mark that an editor put before the first key.
-// A file that is not valid UTF-8 as a whole was read as Windows-1252, where
-// the UTF-8 mark shows as three letters.
-size_t mark_length(const std::u16string& text) {
-  if (text.starts_with(u"\uFEFF")) return 1;
-  if (text.starts_with(u"\u00EF\u00BB\u00BF")) return 3;
-  return 0;
-}
+size_t mark_length(const std::u16string& text) { return text.starts_with(u"\uFEFF") ? 1 : 0; }
 
 bool is_regular_file(const std::u16string& name) {
   if (name.empty()) return false;
@@ -78,9 +77,11 @@ void StringTranslator::parse(const std::u16string& text) {
     } else if (!key.empty() && key.back() == u'=') {
       key.pop_back();
       text_start = i;
-    } else {
+    } else if (reach_ == Reach::may_cross_lines) {
       // A key alone on its line takes the next line as its text.
       text_start = skip_space(text, i);
+    } else {
+      text_start = skip_space_in_line(text, i);
     }
     const size_t text_end = end_of_line(text, text_start);
     if (!key.empty()) table_[std::move(key)] = text.substr(text_start, text_end - text_start);

@@ -12,11 +12,18 @@ namespace liba {
 // A file is a list of entries, one per line: a key (a run of characters up to
 // white space), then its text to the end of the line. "Key=text" starts the
 // text right after the "=", blanks included; "Key text" starts it at the first
-// character after the key that is not white space, which may be on a later
-// line. A line whose first word starts with "//" is a comment.
+// character after the key that is not white space, which in a language file
+// may be on a later line. A line whose first word starts with "//" is a
+// comment.
 class StringTranslator {
  public:
-  StringTranslator() = default;
+  // Where a text may begin. A language file lets a key alone on its line
+  // take the next line as its text. The settings file keeps every value on
+  // its key's line: a setting saved with a blank value must not swallow the
+  // setting after it.
+  enum class Reach { may_cross_lines, own_line };
+
+  explicit StringTranslator(Reach reach = Reach::may_cross_lines) : reach_(reach) {}
   // An empty table, then load(file_name).
   explicit StringTranslator(const std::u16string& file_name);
   virtual ~StringTranslator() = default;
@@ -40,6 +47,7 @@ class StringTranslator {
  private:
   std::map<std::u16string, std::u16string> table_;
   std::u16string file_name_;
+  Reach reach_ = Reach::may_cross_lines;
 };
 
 // White space as the language file parser sees it: the ASCII blanks and line

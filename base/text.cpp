@@ -4,7 +4,7 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
-#include <vector>
+#include <optional>
 
 #include "platform/bytes/byte_order.h"
 #include "platform/text/utf.h"
@@ -12,10 +12,7 @@
 namespace os {
 
 bool to_wide(std::string_view narrow, std::u16string& wide) {
-  if (platform::is_valid_utf8(narrow))
-    wide = platform::from_utf8(narrow);
-  else
-    wide = platform::from_windows1252(narrow);
+  wide = platform::from_8bit_text(narrow);
   return true;
 }
 
@@ -29,10 +26,25 @@ bool to_narrow(std::u16string_view wide, std::string& narrow) {
 
 namespace {
 
-std::u16string decode_ansi(const std::vector<char>& bytes) {
-  std::u16string text;
-  to_wide(std::string_view(bytes.data(), bytes.size()), text);
+enum class ByteOrder { little_endian, big_endian };
+
+std::u16string decode_utf16(std::string_view bytes, ByteOrder order) {
+  std::u16string text(bytes.size() / 2, u'\0');
+  for (size_t i = 0; i < text.size(); ++i)
+    text[i] = static_cast<char16_t>(order == ByteOrder::little_endian ? platform::load_le16(&bytes[2 * i])
+                                                                      : platform::load_be16(&bytes[2 * i]));
   return text;
+}
+
+// UTF-16 saved without a mark: 8-bit text never holds a NUL, while the
+// ASCII of UTF-16 puts one in every other byte, the high byte of each unit.
+// Which half holds them tells the byte order.
+std::optional<ByteOrder> unmarked_utf16(std::string_view bytes) {
+  bool nul_in_even = false, nul_in_odd = false;
+  for (size_t i = 0; i < bytes.size(); ++i)
+    if (bytes[i] == '\0') (i % 2 == 0 ? nul_in_even : nul_in_odd) = true;
+  if (nul_in_even == nul_in_odd) return std::nullopt;
+  return nul_in_odd ? ByteOrder::little_endian : ByteOrder::big_endian;
 }
 
 }  // namespace
@@ -42,26 +54,17 @@ std::u16string read_text(liba::StreamReader& reader, uint32_t max_bytes) {
   const uint32_t position = reader.tell();
   const uint32_t count = std::min(max_bytes, size > position ? size - position : 0u);
 
-  if (count < 2 || count % 2 == 1) {
-    std::vector<char> bytes(count);
-    const uint32_t got = reader.read(bytes.data(), count);
-    bytes.resize(got);
-    return decode_ansi(bytes);
-  }
+  std::string bytes(count, '\0');
+  const uint32_t got = reader.read(bytes.data(), count);
+  if (count < 2 || count % 2 == 1) return platform::from_8bit_text(std::string_view(bytes).substr(0, got));
+  // A UTF-16 file cut short would decode to half a text.
+  if (got < count) return {};
 
-  unsigned char mark[2];
-  if (reader.read(mark, 2) < 2) return {};
-  std::vector<char> rest(count - 2);
-  if (reader.read(rest.data(), count - 2) < count - 2) return {};
-
-  if (mark[0] == 0xFF && mark[1] == 0xFE) {
-    std::u16string text(rest.size() / 2, u'\0');
-    for (size_t i = 0; i < text.size(); ++i)
-      text[i] = static_cast<char16_t>(platform::load_le16(&rest[2 * i]));
-    return text;
-  }
-  rest.insert(rest.begin(), {static_cast<char>(mark[0]), static_cast<char>(mark[1])});
-  return decode_ansi(rest);
+  const std::string_view text(bytes);
+  if (text.starts_with("\xFF\xFE")) return decode_utf16(text.substr(2), ByteOrder::little_endian);
+  if (text.starts_with("\xFE\xFF")) return decode_utf16(text.substr(2), ByteOrder::big_endian);
+  if (const auto order = unmarked_utf16(text)) return decode_utf16(text, *order);
+  return platform::from_8bit_text(text);
 }
 
 std::string utf16le_bytes(std::u16string_view text) {

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (table.translate(key, u"\uFFFF") != value) std::abort();
   }
   // A byte-order mark before the text changes nothing.
-  if (!text.starts_with(u"\uFEFF") && !text.starts_with(u"\u00EF\u00BB\u00BF")) {
+  if (!text.starts_with(u"\uFEFF")) {
     liba::StringTranslator marked;
     marked.parse(u"\uFEFF" + text);
     if (marked.table() != table.table()) std::abort();

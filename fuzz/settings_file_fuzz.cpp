@@ -12,9 +12,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   liba::MemoryReader reader(data, static_cast<uint32_t>(size));
-  liba::StringTranslator table;
+  liba::StringTranslator table(liba::StringTranslator::Reach::own_line);
   table.parse(os::read_text(reader));
   for (const auto& entry : table.table()) {
+    // A value never reaches past its key's line.
+    for (char16_t c : entry.second)
+      if (c == u'\r' || c == u'\n') std::abort();
     const std::u16string& value = entry.second;
     bool flag;
     if (parse_flag(value, &flag) && value != format_flag(flag) && value.size() != 4 && value.size() != 5)

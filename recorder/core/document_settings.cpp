@@ -1,5 +1,7 @@
 #include "recorder/core/document.h"
 
+#include <algorithm>
+
 #include "base/file_info.h"
 #include "base/paths.h"
 #include "platform/shell/user_folders.h"
@@ -16,11 +18,14 @@ void Document::load_settings() {
   Language = file.read_text(u"Language", u"English");
   AutoRecord = file.read_flag(u"AutoRecord", false);
   Speaker = file.read_flag(u"Speaker", false);
-  ScreenOff = file.read_integer(u"ScreenOff", 0);
-  Format = file.read_integer(u"Format", 1);
-  Boost = file.read_integer(u"Boost", 0);
-  const double volume = file.read_real(u"Volume", 1.0);
-  const double vas_level = file.read_real(u"VasLevel", 0.0);
+  // A hand-edited or damaged file may hold any number: each is brought into
+  // the range where it means something, before anything uses it as an index
+  // or converts it to an integer.
+  ScreenOff = std::clamp(file.read_integer(u"ScreenOff", 0), 0, 4);
+  Format = std::clamp(file.read_integer(u"Format", 1), 0, 5);
+  Boost = std::clamp(file.read_integer(u"Boost", 0), 0, 3);
+  const double volume = std::clamp(file.read_real(u"Volume", 1.0), 0.0, 1.0);
+  const double vas_level = std::clamp(file.read_real(u"VasLevel", 0.0), 0.0, 1.0);
   StorePath = file.read_text(u"StorePath", os::expand_path(u"%my_documents%/My Sonalin"));
   SelectedPath = file.read_text(u"SelectedPath", u"");
 

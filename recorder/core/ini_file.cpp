@@ -19,7 +19,7 @@ std::u16string IniFile::read_text(const std::u16string& key, const std::u16strin
   writing_ = false;
   pending_.clear();
   if (!reader_) {
-    reader_ = std::make_unique<liba::StringTranslator>();
+    reader_ = std::make_unique<liba::StringTranslator>(liba::StringTranslator::Reach::own_line);
     reader_->load(path_);
   }
   const std::u16string text = reader_->translate(key, default_text);
@@ -50,7 +50,11 @@ void IniFile::write_text(const std::u16string& key, const std::u16string& value)
   writing_ = true;
   // A value ends at its line; whatever followed a line break would be read
   // back as keys of its own.
-  pending_ += key + u" " + value.substr(0, value.find_first_of(u"\r\n")) + u"\n";
+  const std::u16string line = value.substr(0, value.find_first_of(u"\r\n"));
+  // After a blank the reader skips white space, so a value that begins with
+  // it, or is nothing else, goes after "=", which keeps every character.
+  const bool keeps_leading_space = !line.empty() && liba::is_language_space(line[0]);
+  pending_ += key + (keeps_leading_space ? u"=" : u" ") + line + u"\n";
 }
 
 void IniFile::write_flag(const std::u16string& key, bool value) { write_text(key, format_flag(value)); }

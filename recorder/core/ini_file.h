@@ -7,16 +7,19 @@
 #include "base/string_translator.h"
 
 // The settings file: a flat table of keys and values. It is read with the
-// language file parser, so it may be UTF-16 after a byte-order mark or 8-bit
-// text, and written as UTF-16 with the mark, one "key value" line per
-// setting. An object either reads or writes: the first write forgets what
-// was read, and a read drops the lines not yet written.
+// language file parser, so it may be UTF-16 or 8-bit text, and written as
+// UTF-16 with the mark, one "key value" line per setting ("key=value" for a
+// value that begins with white space). Unlike a language file, a value never
+// reaches past its key's line. An object either reads or writes: the first
+// write forgets what was read, and a read drops the lines not yet written.
 class IniFile {
  public:
   // The path may start with a path macro; nothing is opened yet.
   explicit IniFile(const std::u16string& path);
   // Puts the lines written so far in place of the file in one step: a crash
-  // or a full disk leaves the earlier file whole, never a cut one.
+  // or a full disk leaves the earlier file whole, never a cut one. As
+  // replace_file does, it keeps the file's mode, saves through a symbolic
+  // link to the file it names, and leaves a file made read-only unsaved.
   virtual ~IniFile();
 
   // The key's text; the default when the key is absent, or when its text is

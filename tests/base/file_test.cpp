@@ -1,6 +1,12 @@
 #include "base/file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
 
 #include "platform/text/utf.h"
 #include "tests/support/test_environment.h"
@@ -94,6 +100,27 @@ TEST(File, AFolderIsNotAFile) {
   const std::string dir = make_temp_folder("file");
   File f(u16(dir), File::read_mode);
   EXPECT_FALSE(f.good());
+}
+
+// A settings or language file replaced by a FIFO (or a device) must not
+// hang the start waiting for a writer, nor be taken for a file.
+TEST(File, OnlyARegularFileOpensAndAFifoDoesNotBlock) {
+  const std::string fifo = make_temp_folder("file") + "/Settings.ini";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& name : {fifo, std::string("/dev/null")}) {
+    for (const int mode : {File::read_mode, File::write_new, File::append, File::read_write}) {
+      auto opened = std::async(std::launch::async, [&] { return File(u16(name), mode).good(); });
+      if (opened.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        // Let the blocked open go before failing, so the test ends.
+        const int other_end = ::open(name.c_str(), O_RDWR | O_NONBLOCK);
+        opened.wait();
+        ::close(other_end);
+        ADD_FAILURE() << name << " mode " << mode << ": the open blocked";
+        continue;
+      }
+      EXPECT_FALSE(opened.get()) << name << " mode " << mode;
+    }
+  }
 }
 
 TEST(File, ErrorsFromBothInterfacesShareOneList) {

@@ -26,6 +26,15 @@ std::string utf16_with_mark(const std::u16string& text) {
   return bytes;
 }
 
+std::string big_endian(const std::u16string& text) {
+  std::string bytes;
+  for (char16_t c : text) {
+    bytes.push_back(static_cast<char>(c >> 8));
+    bytes.push_back(static_cast<char>(c & 0xFF));
+  }
+  return bytes;
+}
+
 std::u16string u(const std::string& utf8) { return platform::from_utf8(utf8); }
 
 struct Entry {
@@ -96,10 +105,14 @@ TEST(StringTranslator, LoadsEveryEncodingAndAddsToTheTable) {
   write_file(folder + "/utf8.lng", "Greeting Gr\xC3\xBC\xC3\x9F" "e\nPrice 5 \xE2\x82\xAC\n");
   write_file(folder + "/cp1252.lng", "Greeting Gr\xFC\xDF" "e\nPrice 5 \x80\n");
   // An editor's byte-order mark is no part of the first key, also when the
-  // rest turns out not to be UTF-8.
+  // rest turns out not to be UTF-8; and one stray byte that is not UTF-8
+  // leaves the UTF-8 letters around it as they are.
   write_file(folder + "/utf8-mark.lng", "\xEF\xBB\xBFGreeting Gr\xC3\xBC\xC3\x9F" "e\nPrice 5 \xE2\x82\xAC\n");
   write_file(folder + "/cp1252-mark.lng", "\xEF\xBB\xBFGreeting Gr\xFC\xDF" "e\nPrice 5 \x80\n");
-  for (const char* name : {"utf16.lng", "utf8.lng", "cp1252.lng", "utf8-mark.lng", "cp1252-mark.lng"}) {
+  write_file(folder + "/mixed.lng", "Greeting Gr\xC3\xBC\xC3\x9F" "e\nPrice 5 \x80\n");
+  write_file(folder + "/utf16be.lng", "\xFE\xFF" + big_endian(u"Greeting Gr\u00FC\u00DFe\nPrice 5 \u20AC\n"));
+  for (const char* name :
+       {"utf16.lng", "utf8.lng", "cp1252.lng", "utf8-mark.lng", "cp1252-mark.lng", "mixed.lng", "utf16be.lng"}) {
     StringTranslator t;
     const std::u16string path = u(folder + "/" + name);
     ASSERT_TRUE(t.load(path)) << name;
@@ -131,14 +144,16 @@ TEST(StringTranslator, FailedLoadKeepsTableAndName) {
   EXPECT_EQ(never.translate(u"A", u"A"), u"A");
 }
 
-TEST(StringTranslator, Utf16WithoutMarkIsReadAs8BitText) {
+// An editor that saves UTF-16 without its mark still gives the words, not
+// keys full of NULs.
+TEST(StringTranslator, Utf16WithoutMarkIsRecognised) {
   const std::string folder = make_temp_folder("lng");
-  std::string bytes = utf16_with_mark(u"Key value\n").substr(2);
+  std::string bytes = utf16_with_mark(u"Key value \u20AC\n").substr(2);
   write_file(folder + "/nomark.lng", bytes);
   StringTranslator t;
   ASSERT_TRUE(t.load(u(folder + "/nomark.lng")));
-  EXPECT_EQ(t.translate(u"Key", u"missing"), u"missing");
-  EXPECT_FALSE(t.table().empty());
+  EXPECT_EQ(t.translate(u"Key", u"missing"), u"value \u20AC");
+  EXPECT_EQ(t.table().size(), 1u);
 }
 
 TEST(ChooseLanguageFile, ExactFileThenBesideProgramThenEnglish) {

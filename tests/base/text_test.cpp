@@ -31,7 +31,11 @@ TEST(ReadText, DecodesByMarkAndLength) {
       {"even-length 8-bit text", "abcd", u"abcd"},
       {"UTF-8 text", "gr\xC3\xBC\xC3\x9F", u"gr\u00FC\u00DF"},
       {"Windows-1252 text", "caf\xE9 \x80", u"caf\u00E9 \u20AC"},
-      {"UTF-16 without a mark reads as 8-bit", std::string("h\0i\0", 4), std::u16string(u"h\0i\0", 4)},
+      {"UTF-8 with one stray Latin-1 byte", "M\xC3\xBCller caf\xE9", u"M\u00FCller caf\u00E9"},
+      {"UTF-16 big-endian after its mark", std::string("\xFE\xFF\0h\x04\x14", 6), u"h\u0414"},
+      {"UTF-16 without a mark", std::string("h\0i\0\x14\x04", 6), u"hi\u0414"},
+      {"UTF-16 big-endian without a mark", std::string("\0h\0i", 4), u"hi"},
+      {"NULs on both halves are no UTF-16", std::string("a\0\0b", 4), std::u16string(u"a\0\0b", 4)},
   };
   for (const auto& c : cases) EXPECT_EQ(text_of(c.bytes), c.text) << c.name;
 }

@@ -102,8 +102,9 @@ TEST_F(DocumentTest, MissingFileKeysOrValuesGiveTheDefaults) {
     document.Format = 4;
     document.set_boost(3);
     document.load_settings();
-    // "Language" alone on its line takes the next line as its text.
-    EXPECT_EQ(document.Language, content ? u"AutoRecord yes" : u"English");
+    // "Language" alone on its line has no value; it does not take the next
+    // line's.
+    EXPECT_EQ(document.Language, u"English");
     EXPECT_FALSE(document.AutoRecord);
     EXPECT_FALSE(document.Speaker);
     EXPECT_EQ(document.ScreenOff, content ? 3 : 0) << "digits followed by text still count";
@@ -115,6 +116,49 @@ TEST_F(DocumentTest, MissingFileKeysOrValuesGiveTheDefaults) {
     EXPECT_EQ(document.StorePath, from_utf8(sonalin_test::sandbox() + "/documents/My Sonalin"));
     EXPECT_EQ(document.SelectedPath, u"");
   }
+}
+
+// A hand-edited or damaged file may hold any number; each setting is
+// brought into its range at load, and saved so.
+TEST_F(DocumentTest, OutOfRangeSettingsAreClampedAtLoad) {
+  std::filesystem::create_directories(sonalin_test::sandbox() + "/config/sonalin");
+  sonalin_test::write_file(settings_path(), "ScreenOff 9\nFormat -3\nBoost 2147483647\nVolume 7\nVasLevel 1e300\n");
+  {
+    Document document;
+    document.load_settings();
+    EXPECT_EQ(document.ScreenOff, 4);
+    EXPECT_EQ(document.Format, 0);
+    EXPECT_EQ(document.Boost, 3);
+    EXPECT_EQ(document.booster.strength(), 8);
+    EXPECT_DOUBLE_EQ(document.player.volume(), 1.0);
+    EXPECT_DOUBLE_EQ(document.level_meter.threshold(), 1.0);
+    document.save_settings();
+  }
+  EXPECT_NE(utf16_file(settings_path()).find(u"\nVasLevel 1.000000\n"), std::u16string::npos);
+  sonalin_test::write_file(settings_path(), "ScreenOff -1\nFormat 6\nBoost -5\nVolume -0.5\nVasLevel -1e-300\n");
+  Document document;
+  document.load_settings();
+  EXPECT_EQ(document.ScreenOff, 0);
+  EXPECT_EQ(document.Format, 5);
+  EXPECT_EQ(document.Boost, 0);
+  EXPECT_DOUBLE_EQ(document.player.volume(), 0.0);
+  EXPECT_DOUBLE_EQ(document.level_meter.threshold(), 0.0);
+}
+
+// A language name of blanks alone, saved and read again, must not take the
+// next setting with it: AutoRecord lost would delete the autostart entry.
+TEST_F(DocumentTest, ABlankSettingKeepsTheNextOneAndTheAutostartEntry) {
+  {
+    Document document;
+    document.Language = u"  ";
+    document.set_auto_record(true);
+    document.save_settings();
+  }
+  Document document;
+  document.load_settings();
+  EXPECT_EQ(document.Language, u"  ");
+  EXPECT_TRUE(document.AutoRecord);
+  EXPECT_TRUE(std::filesystem::exists(shortcut_path()));
 }
 
 TEST_F(DocumentTest, BoostSetsTheBoosterStrength) {

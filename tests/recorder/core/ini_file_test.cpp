@@ -1,7 +1,9 @@
 #include "recorder/core/ini_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 
 #include "platform/text/utf.h"
@@ -78,12 +80,15 @@ TEST(IniFile, ReadsFilesWrittenByHand) {
   EXPECT_FALSE(ini.read_flag(u"AutoRecord", false));
   EXPECT_EQ(ini.read_integer(u"ScreenOff", 0), 3);
   EXPECT_EQ(ini.read_integer(u"Format", 1), 3);
-  // "Boost=2" is a key of its own, whose value is the next line.
+  // "Boost=2" is a key of its own, and a value never reaches into the next
+  // line, so "Speaker" is still read.
   EXPECT_EQ(ini.read_integer(u"Boost", 0), 0);
-  EXPECT_EQ(ini.read_text(u"Boost=2", u""), u"Speaker TRUE");
+  EXPECT_EQ(ini.read_text(u"Boost=2", u"none"), u"none");
+  EXPECT_TRUE(ini.read_flag(u"Speaker", false));
   EXPECT_DOUBLE_EQ(ini.read_real(u"VasLevel", 0), 2.5);
   EXPECT_EQ(ini.read_text(u"StorePath", u"default"), u"default");
-  EXPECT_EQ(ini.read_text(u"SelectedPath", u""), u"/notes/a b.mp3");
+  EXPECT_EQ(ini.read_text(u"SelectedPath", u"none"), u"none");
+  EXPECT_EQ(ini.read_text(u"/notes/a", u""), u"b.mp3");
 
   write_file(folder + "/wide.ini", utf16_file(u"Language English \nLanguage Espa\u00F1ol\n"));
   EXPECT_EQ(IniFile(u16(folder + "/wide.ini")).read_text(u"Language", u""), u"Espa\u00F1ol");
@@ -93,6 +98,60 @@ TEST(IniFile, ReadsFilesWrittenByHand) {
   IniFile missing(u16(folder + "/missing.ini"));
   EXPECT_EQ(missing.read_integer(u"Format", 1), 1);
   EXPECT_EQ(missing.read_text(u"Language", u"English"), u"English");
+}
+
+// A value of white space alone must neither swallow the setting after it
+// (AutoRecord lost would delete the autostart entry) nor come back changed.
+TEST(IniFile, AValueNeverReachesPastItsLine) {
+  const std::string folder = make_temp_folder("ini");
+  const std::u16string values[] = {u"  ", u"\t", u" /home/me/My Sonalin", u"\u3000x"};
+  for (const std::u16string& value : values) {
+    const std::string path = folder + "/Settings.ini";
+    {
+      IniFile ini(u16(path));
+      ini.write_text(u"Language", value);
+      ini.write_flag(u"AutoRecord", true);
+      ini.write_text(u"StorePath", value);
+      ini.write_integer(u"Format", 4);
+    }
+    IniFile ini(u16(path));
+    EXPECT_EQ(ini.read_text(u"Language", u"English"), value) << platform::to_utf8(value);
+    EXPECT_TRUE(ini.read_flag(u"AutoRecord", false)) << platform::to_utf8(value);
+    EXPECT_EQ(ini.read_text(u"StorePath", u""), value) << platform::to_utf8(value);
+    EXPECT_EQ(ini.read_integer(u"Format", 1), 4) << platform::to_utf8(value);
+  }
+  // As earlier versions wrote such values: the blank value reads as unset.
+  write_file(folder + "/old.ini", utf16_file(u"Language   \nAutoRecord true\nStorePath \t\nFormat 4\n"));
+  IniFile ini(u16(folder + "/old.ini"));
+  EXPECT_EQ(ini.read_text(u"Language", u"English"), u"English");
+  EXPECT_TRUE(ini.read_flag(u"AutoRecord", false));
+  EXPECT_EQ(ini.read_text(u"StorePath", u"default"), u"default");
+  EXPECT_EQ(ini.read_integer(u"Format", 1), 4);
+}
+
+// Settings files come from other editors and machines: UTF-16 in either byte
+// order, with or without a mark, or 8-bit text that is UTF-8 but for a
+// stray Latin-1 byte. Each reads as written.
+TEST(IniFile, ReadsEveryEncoding) {
+  const std::string folder = make_temp_folder("ini");
+  const std::u16string text = u"Language Fran\u00E7ais\nStorePath /home/M\u00FCller/My Sonalin\nFormat 4\n";
+  std::string big, little;
+  for (char16_t c : text) {
+    big += {static_cast<char>(c >> 8), static_cast<char>(c & 0xFF)};
+    little += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+  }
+  const std::pair<const char*, std::string> files[] = {
+      {"big-endian", "\xFE\xFF" + big},
+      {"little-endian without a mark", little},
+      {"UTF-8 with a Latin-1 byte", "Language Fran\xE7" "ais\nStorePath /home/M\xC3\xBCller/My Sonalin\nFormat 4\n"},
+  };
+  for (const auto& [name, bytes] : files) {
+    write_file(folder + "/Settings.ini", bytes);
+    IniFile ini(u16(folder + "/Settings.ini"));
+    EXPECT_EQ(ini.read_text(u"Language", u""), u"Fran\u00E7ais") << name;
+    EXPECT_EQ(ini.read_text(u"StorePath", u""), u"/home/M\u00FCller/My Sonalin") << name;
+    EXPECT_EQ(ini.read_integer(u"Format", 1), 4) << name;
+  }
 }
 
 TEST(IniFile, ValueForms) {
@@ -183,6 +242,53 @@ TEST(IniFile, ASaveThatCannotBeWrittenLeavesTheEarlierFileWhole) {
   });
   EXPECT_EQ(status, 0);
   EXPECT_EQ(read_file(path), before);
+}
+
+// The save keeps what the user set up around the file: a private mode, a
+// read-only file left as it is, a link into a dotfiles folder kept a link.
+TEST(IniFile, ASaveKeepsTheModeAReadOnlyFileAndALink) {
+  const std::string folder = make_temp_folder("ini");
+  const mode_t umask_before = ::umask(022);
+  const auto save = [](const std::string& path) {
+    IniFile ini(u16(path));
+    ini.write_text(u"Language", u"Deutsch");
+  };
+  const std::string saved = utf16_file(u"Language Deutsch\n");
+
+  const std::string private_file = folder + "/private.ini";
+  write_file(private_file, "Language English\n");
+  ::chmod(private_file.c_str(), 0600);
+  save(private_file);
+  struct stat st {};
+  ASSERT_EQ(::stat(private_file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(read_file(private_file), saved);
+
+  const std::string read_only = folder + "/read-only.ini";
+  write_file(read_only, "Language English\n");
+  ::chmod(read_only.c_str(), 0444);
+  save(read_only);
+  EXPECT_EQ(read_file(read_only), "Language English\n");
+
+  std::filesystem::create_directories(folder + "/dotfiles/sonalin");
+  write_file(folder + "/dotfiles/sonalin/Settings.ini", "Language English\n");
+  std::filesystem::create_directories(folder + "/config/sonalin");
+  std::filesystem::create_symlink("../../dotfiles/sonalin/Settings.ini", folder + "/config/sonalin/Settings.ini");
+  // A link whose file is not there yet gets it.
+  std::filesystem::create_symlink(folder + "/dotfiles/new.ini", folder + "/config/new.ini");
+  save(folder + "/config/sonalin/Settings.ini");
+  save(folder + "/config/new.ini");
+  ::umask(umask_before);
+  EXPECT_TRUE(std::filesystem::is_symlink(folder + "/config/sonalin/Settings.ini"));
+  EXPECT_EQ(read_file(folder + "/dotfiles/sonalin/Settings.ini"), saved);
+  EXPECT_TRUE(std::filesystem::is_symlink(folder + "/config/new.ini"));
+  EXPECT_EQ(read_file(folder + "/dotfiles/new.ini"), saved);
+  ASSERT_EQ(::stat((folder + "/dotfiles/new.ini").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0644u) << "a new file gets the usual mode";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder + "/config/sonalin"),
+                          std::filesystem::directory_iterator()),
+            1)
+      << "nothing is left beside the link";
 }
 
 }  // namespace
