@@ -70,7 +70,8 @@ bool unescape(std::string_view field, std::u16string& out) {
 }
 
 // The writer puts one blank between fields and never one at the end of a
-// line; a hand-edited file may have more, and CRLF line ends.
+// line; a hand-edited file may have more, and CRLF line ends. Only what is
+// understood is read through this; a line that is not stays byte for byte.
 std::string_view trim_end(std::string_view line) {
   while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.remove_suffix(1);
   return line;
@@ -215,12 +216,19 @@ class StoreParser {
  public:
   explicit StoreParser(Store& store) : store_(store), carry_(&store.preamble_) {}
 
-  void line(std::string_view line) {
+  // The line without the blanks and carriage returns at its end, and as it
+  // stands in the file, which is what is kept when it is not understood.
+  void line(std::string_view line, std::string_view raw) {
+    if (line.empty()) {
+      // Blank to the eye but not empty: kept, though nothing is missed.
+      carry_->emplace_back(raw);
+      return;
+    }
     const auto fields = split_fields(line);
     if (fields[0] == "key") {
-      key_line(fields, line);
+      key_line(fields, raw);
     } else if (!value_line(fields)) {
-      carry_->emplace_back(line);
+      carry_->emplace_back(raw);
       ++result.carried_lines;
     }
   }
@@ -228,7 +236,7 @@ class StoreParser {
   ParseResult result;
 
  private:
-  void key_line(const std::vector<std::string_view>& fields, std::string_view line) {
+  void key_line(const std::vector<std::string_view>& fields, std::string_view raw) {
     const auto root = fields.size() >= 2 ? root_of(fields[1]) : std::nullopt;
     std::vector<std::u16string> names;
     bool ok = root && fields.size() - 2 <= kMaxDepth;
@@ -239,7 +247,7 @@ class StoreParser {
     if (!ok) {
       current_ = nullptr;
       carry_ = &store_.orphans_;
-      carry_->emplace_back(line);
+      carry_->emplace_back(raw);
       ++result.carried_lines;
       return;
     }
@@ -279,10 +287,11 @@ ParseResult parse_store(std::string_view text, Store& store) {
   while (start < text.size()) {
     size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
-    const std::string_view line = trim_end(text.substr(start, end - start));
+    const std::string_view raw = text.substr(start, end - start);
+    const std::string_view line = trim_end(raw);
     start = end + 1;
     if (std::exchange(first, false) && line == kHeader) continue;
-    if (!line.empty()) parser.line(line);
+    if (!raw.empty()) parser.line(line, raw);
   }
   return parser.result;
 }

@@ -54,7 +54,7 @@ Cached g_cache;
 constexpr size_t kNoticesKept = 16;
 std::deque<std::u16string> g_notices;
 std::atomic<bool> g_notices_waiting{false};
-bool g_told_unreadable = false;
+std::string g_told_unreadable;  // the store last said to be unreadable
 std::pair<std::string, size_t> g_told_carried;
 
 void notice(const std::string& line) {
@@ -90,36 +90,44 @@ bool make_folders(const std::string& file) {
   return true;
 }
 
+// The whole regular file behind the descriptor; why not, when it cannot be
+// read.
+std::string read_all(int fd, struct stat& st, std::string& text) {
+  if (::fstat(fd, &st) != 0) return std::strerror(errno);
+  if (!S_ISREG(st.st_mode)) return "not a regular file";
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::strerror(errno);
+    if (n == 0) return {};
+    text.append(buf, static_cast<size_t>(n));
+  }
+}
+
 // Reads and parses the file. No file is an empty store; a file that cannot
 // be read answers why, and the store is then not to be trusted.
 std::string read_store(const std::string& path, Store& store, std::optional<FileStamp>& stamp) {
   store = Store();
   stamp.reset();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return errno == ENOENT ? std::string() : std::strerror(errno);
   struct stat st {};
   std::string error;
-  if (::fstat(fd, &st) != 0)
-    error = std::strerror(errno);
-  else if (!S_ISREG(st.st_mode))
-    error = "not a regular file";
   std::string text;
-  char buf[65536];
-  while (error.empty()) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) error = std::strerror(errno);
-    if (n <= 0) break;
-    text.append(buf, static_cast<size_t>(n));
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    if (errno == ENOENT) return {};
+    error = std::strerror(errno);
+  } else {
+    error = read_all(fd, st, text);
+    ::close(fd);
   }
-  ::close(fd);
   if (!error.empty()) {
-    if (!g_told_unreadable)
+    if (g_told_unreadable != path)
       warn("registry store " + path + " cannot be read (" + error + "); it is left as it is and changes are refused");
-    g_told_unreadable = true;
+    g_told_unreadable = path;
     return error;
   }
-  g_told_unreadable = false;
+  g_told_unreadable.clear();
   stamp = stamp_of(st);
   const ParseResult parsed = parse_store(text, store);
   if (parsed.carried_lines && g_told_carried != std::pair(path, parsed.carried_lines)) {

@@ -136,7 +136,9 @@ TEST_F(RegistryStore, LinesNotUnderstoodAreKeptAndNeverAttachedElsewhere) {
 
   ASSERT_TRUE(set_value(Root::current_user, u"Software\\Tarn", u"Other", Value::of_dword(2)));
   const std::string saved = sonalin_test::read_file(path_);
-  for (const auto& line : not_understood) EXPECT_NE(saved.find(line + "\n"), std::string::npos) << line;
+  // Each stays as it was in the file, its line end included.
+  for (size_t i = 0; i < std::size(not_understood); ++i)
+    EXPECT_NE(saved.find(not_understood[i] + (i < 2 ? "\r\n" : "\n")), std::string::npos) << not_understood[i];
   set_store_path(path_);
   EXPECT_EQ(query_value(Root::current_user, tarn_log, u"Flicker"), Value::of_dword(1));
   EXPECT_EQ(query_value(Root::current_user, tarn_log, u"Taken"), std::nullopt);
@@ -150,9 +152,33 @@ TEST_F(RegistryStore, LinesNotUnderstoodAreKeptAndNeverAttachedElsewhere) {
   EXPECT_NE(after.find(not_understood[6] + "\n" + not_understood[7] + "\n"), std::string::npos);
 }
 
+// A line in another encoding (UTF-16, whose units end in 0x20 or 0x0D
+// bytes) or with blanks of its own loses none of its bytes by a save, nor
+// does a line of blanks.
+TEST_F(RegistryStore, LinesNotUnderstoodKeepEveryByte) {
+  const std::string kept[] = {
+      std::string("\0t\0e\0x\0t\0 \0N\0a\0m\0e\0 \0\x0D", 22),  // UTF-16 big-endian, cut at line feeds
+      "text Bad \\q  ",
+      "  \r",
+      " ",
+      "dword Big 4294967296\r\r",
+  };
+  std::string file = "sonalin-registry 1\nkey HKEY_CURRENT_USER Software Tarn\ndword Log 1\n";
+  for (const std::string& line : kept) file += line + "\n";
+  sonalin_test::write_file(path_, file);
+  set_store_path(path_);
+  ASSERT_TRUE(set_value(Root::current_user, u"Software\\Tarn", u"Flicker", Value::of_dword(1)));
+  const std::string saved = sonalin_test::read_file(path_);
+  std::string lines;
+  for (const std::string& line : kept) lines += line + "\n";
+  EXPECT_NE(saved.find(lines), std::string::npos);
+  EXPECT_EQ(query_value(Root::current_user, u"Software\\Tarn", u"Log"), Value::of_dword(1));
+}
+
 // A file that is there but cannot be read is never replaced: it reads as
-// empty and every change is refused. (As root, the store is used by a
-// child that has given up root's right to read every file.)
+// empty, every change is refused, and the log is told once. (As root, the
+// store is used by a child that has given up root's right to read every
+// file.)
 TEST_F(RegistryStore, AStoreThatCannotBeReadIsNeverReplaced) {
   char folder[] = "/tmp/sonalin-unreadable-XXXXXX";
   ASSERT_NE(::mkdtemp(folder), nullptr);
@@ -170,10 +196,14 @@ TEST_F(RegistryStore, AStoreThatCannotBeReadIsNeverReplaced) {
     if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0))
       ::_exit(2);
     set_store_path(path);
+    take_store_notices();
     const bool wrong = query_value(Root::current_user, u"Software\\Tarn", u"Log") ||
                        set_value(Root::current_user, u"Software\\Tarn", u"Log", Value::of_dword(0)) ||
                        create_key(Root::current_user, u"Software\\Other");
-    ::_exit(wrong ? 1 : 0);
+    // Said once, however often the store was tried.
+    const auto notices = take_store_notices();
+    const bool told = notices.size() == 1 && notices[0].find(u"cannot be read") != std::u16string::npos;
+    ::_exit(wrong ? 1 : told ? 0 : 3);
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
