@@ -45,6 +45,16 @@ const char* state_name(uint32_t state) {
   }
 }
 
+// Names and numbers come from the network or from whoever drives the
+// simulated line: a control character in them would act on the terminal
+// (move the cursor, change colours, reorder the line) instead of showing.
+std::string printable(const std::u16string& text) {
+  std::u16string shown = text;
+  for (char16_t& c : shown)
+    if (platform::is_control_character(c)) c = 0xFFFD;
+  return platform::to_utf8(shown);
+}
+
 void print_call(Line line, Call call, uint32_t state) {
   LineCallInfo info;
   std::string party = "?";
@@ -54,8 +64,8 @@ void print_call(Line line, Call call, uint32_t state) {
     origin = outgoing ? "outgoing" : info.origin == LINECALLORIGIN_INBOUND ? "incoming" : "other";
     const std::u16string& number = outgoing ? info.called_number : info.caller_number;
     const std::u16string& name = outgoing ? info.called_name : info.caller_name;
-    party = number.empty() ? "(no number)" : platform::to_utf8(number);
-    if (!name.empty()) party += " (" + platform::to_utf8(name) + ")";
+    party = number.empty() ? "(no number)" : printable(number);
+    if (!name.empty()) party += " (" + printable(name) + ")";
   }
   std::printf("line %u: call %u %s %s %s\n", g_devices[line], call.id, state_name(state), origin, party.c_str());
   std::fflush(stdout);

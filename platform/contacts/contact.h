@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform::contacts {
 
@@ -17,10 +18,14 @@ struct Contact {
   std::u16string nickname;
   std::u16string organisation;
   std::u16string job_title;
+  // The places a number of each type takes; a number without a type fills
+  // one the card leaves free.
   std::u16string mobile_phone;
   std::u16string work_phone;
   std::u16string home_phone;
   std::u16string other_phone;
+  // Every telephone number of the card, in its order, those above included.
+  std::vector<std::u16string> phones;
   std::u16string email;
   std::u16string note;
 };

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 
@@ -45,22 +46,38 @@ std::vector<std::string> vcard_files(const std::string& folder) {
   return files;
 }
 
-bool read_file(const std::string& path, std::string& bytes) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+// Gives `each` the cards of the file as they are read, with their place in
+// the file, so that a large file is never held whole. False when `each`
+// asked to stop.
+bool read_cards(const std::string& path, const std::function<bool(ParsedCard&, size_t)>& each) {
+  // Not blocking: a FIFO named like a phone book must not hang the start.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return true;
   struct stat st;
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<size_t>(st.st_size) <= kMaxVCardFileBytes;
-  bytes.clear();
-  char buffer[65536];
-  while (ok) {
-    const ssize_t r = ::read(fd, buffer, sizeof buffer);
-    if (r < 0) ok = false;
-    if (r <= 0) break;
-    bytes.append(buffer, static_cast<size_t>(r));
-    ok = bytes.size() <= kMaxVCardFileBytes;  // it grew while we read
+  bool go_on = true;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    VCardReader reader;
+    size_t index = 0;
+    const auto hand_on = [&] {
+      for (ParsedCard& card : reader.take_cards())
+        if (go_on) go_on = each(card, index++);
+    };
+    char buffer[65536];
+    for (;;) {
+      const ssize_t r = ::read(fd, buffer, sizeof buffer);
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) break;
+      reader.feed(std::string_view(buffer, static_cast<size_t>(r)));
+      hand_on();
+      if (!go_on) break;
+    }
+    if (go_on) {
+      reader.finish();
+      hand_on();
+    }
   }
   ::close(fd);
-  return ok;
+  return go_on;
 }
 
 // FNV-1a folded into the positive ints, 0 left out.
@@ -76,17 +93,14 @@ int32_t object_id_of(const std::string& key) {
 
 // Calls `each` with every contact until it answers false.
 void for_each_contact(const std::function<bool(Contact&)>& each) {
-  std::string bytes;
   for (const std::string& folder : contact_folders()) {
     for (const std::string& file : vcard_files(folder)) {
-      if (!read_file(file, bytes)) continue;
-      std::vector<ParsedCard> cards = parse_vcards(bytes);
-      for (size_t i = 0; i < cards.size(); ++i) {
-        ParsedCard& card = cards[i];
+      const bool go_on = read_cards(file, [&](ParsedCard& card, size_t index) {
         card.contact.object_id =
-            object_id_of(card.uid.empty() ? "file:" + file + "#" + std::to_string(i) : "uid:" + card.uid);
-        if (!each(card.contact)) return;
-      }
+            object_id_of(card.uid.empty() ? "file:" + file + "#" + std::to_string(index) : "uid:" + card.uid);
+        return each(card.contact);
+      });
+      if (!go_on) return;
     }
   }
 }
@@ -113,7 +127,7 @@ bool find_contact_by_number(const std::u16string& number, Contact& contact) {
   if (number.empty()) return false;
   bool found = false;
   for_each_contact([&](Contact& candidate) {
-    found = candidate.mobile_phone == number || candidate.work_phone == number || candidate.home_phone == number;
+    found = std::find(candidate.phones.begin(), candidate.phones.end(), number) != candidate.phones.end();
     if (found) contact = std::move(candidate);
     return !found;
   });

@@ -16,16 +16,11 @@ namespace platform::contacts {
 std::vector<std::string> contact_folders();
 
 // Every contact, folder by folder, files in name order, cards in file
-// order. Files that cannot be read, or are beyond any phone book's size,
-// are passed over.
+// order. Files that cannot be read are passed over.
 std::vector<Contact> load_contacts();
 
-// The first contact, in the order above, whose mobile, work or home number
-// is exactly `number`, character for character. An empty number matches
-// nobody.
+// The first contact, in the order above, one of whose numbers is exactly
+// `number`, character for character. An empty number matches nobody.
 bool find_contact_by_number(const std::u16string& number, Contact& contact);
-
-// Files larger than this are not read.
-inline constexpr size_t kMaxVCardFileBytes = 16u << 20;
 
 }  // namespace platform::contacts

@@ -3,11 +3,22 @@
 #include <vector>
 
 #include "base/log.h"
+#include "platform/text/utf.h"
 #include "recorder/notes/call_monitor.h"
 
 namespace os {
 
 using namespace platform::telephony;
+
+namespace {
+
+// At most kMaxText units, never cutting a character in two: half a
+// surrogate pair would end the note's name in a character that is not one.
+std::u16string kept_text(const std::u16string& text) {
+  return std::u16string(platform::cut_to_units(text, CallMonitorImpl::kMaxText));
+}
+
+}  // namespace
 
 CallMonitorImpl::CallMonitorImpl(CallMonitor& owner) : owner_(owner), timer_(*this) {
   const int32_t result = line_initialize(&line_callback, u"LineApp_GetCurrCallInfo", line_app_, device_count_);
@@ -103,14 +114,14 @@ int CallMonitorImpl::read_call_info(Call call, std::u16string& name, std::u16str
   if (!(info.media_mode & (LINEMEDIAMODE_INTERACTIVEVOICE | LINEMEDIAMODE_AUTOMATEDVOICE))) return kNoVoiceCall;
   switch (info.origin) {
     case LINECALLORIGIN_OUTBOUND:
-      name = info.called_name.substr(0, kMaxText);
-      number = info.called_number.substr(0, kMaxText);
+      name = kept_text(info.called_name);
+      number = kept_text(info.called_number);
       return kOutgoing;
     case LINECALLORIGIN_INTERNAL:
     case LINECALLORIGIN_EXTERNAL:
     case LINECALLORIGIN_INBOUND:
-      name = info.caller_name.substr(0, kMaxText);
-      number = info.caller_number.substr(0, kMaxText);
+      name = kept_text(info.caller_name);
+      number = kept_text(info.caller_number);
       return kIncoming;
     default:
       name.clear();

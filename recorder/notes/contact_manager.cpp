@@ -23,6 +23,7 @@ ContactRecord record_of(platform::contacts::Contact&& contact) {
   t[ContactRecord::job_title] = std::move(contact.job_title);
   t[ContactRecord::other_phone] = std::move(contact.other_phone);
   t[ContactRecord::note] = std::move(contact.note);
+  record.numbers = std::move(contact.phones);
   return record;
 }
 

@@ -30,6 +30,9 @@ struct ContactRecord {
 
   int32_t object_id = 0;  // 0: the empty record
   std::array<std::u16string, text_count> texts;
+  // Every telephone number of the contact, the three above included: a
+  // second mobile number, or one of no type, names a caller too.
+  std::vector<std::u16string> numbers;
 
   bool empty() const { return object_id == 0; }
   const std::u16string& text(Text which) const { return texts[which]; }
@@ -44,8 +47,8 @@ class ContactManager {
   virtual ~ContactManager() = default;
   // Replaces the list's contents with every contact.
   virtual void load_all(std::vector<ContactRecord>& contacts) = 0;
-  // The first contact whose mobile, business or home number is the number,
-  // compared as it stands; the empty record when there is none.
+  // The first contact one of whose numbers is the number, compared as it
+  // stands; the empty record when there is none.
   virtual ContactRecord find_by_number(const std::u16string& number) = 0;
 };
 

@@ -1,9 +1,12 @@
 #include "recorder/notes/note_name.h"
 
+#include <algorithm>
+
 #include "base/file_info.h"
 #include "base/local_time.h"
 #include "base/log.h"
 #include "platform/shell/long_date.h"
+#include "platform/text/utf.h"
 
 namespace os {
 namespace {
@@ -30,14 +33,29 @@ void append_as_name(std::u16string& path, const std::u16string& text) {
 }
 
 // A caller's name comes from outside: a separator in it must not lead the
-// note into another folder, nor a character that a card's file system
-// refuses make the recording fail.
+// note into another folder, a character that a card's file system refuses
+// must not make the recording fail, and a control character must not hide
+// or reorder what the name shows.
 std::u16string as_file_name_part(std::u16string text) {
   for (char16_t& c : text)
-    if (c < u' ' || c == u'/' || c == u'\\' || c == u':' || c == u'*' || c == u'?' || c == u'"' || c == u'<' ||
-        c == u'>' || c == u'|')
+    if (platform::is_control_character(c) || c == u'/' || c == u'\\' || c == u':' || c == u'*' || c == u'?' ||
+        c == u'"' || c == u'<' || c == u'>' || c == u'|')
       c = u'-';
   return text;
+}
+
+// The longest name a file system takes, in bytes.
+constexpr size_t kMaxNameBytes = 255;
+
+// The start of a note's name: the prefix and a blank, the prefix cut (between
+// characters) so that the whole name, with `rest` after it, fits in
+// kMaxNameBytes. A long contact name, or one in CJK letters or emoji, would
+// otherwise make a name the file system refuses, and no recording.
+std::u16string name_start(const std::u16string& prefix, const std::u16string& rest) {
+  const size_t room = kMaxNameBytes - std::min(kMaxNameBytes, platform::utf8_size(rest) + 1);
+  std::u16string start(platform::cut_to_utf8_bytes(prefix, room));
+  while (!start.empty() && start.back() == u' ') start.pop_back();
+  return start.empty() ? start : start + u" ";
 }
 
 std::u16string number_text(int value) {
@@ -50,6 +68,8 @@ bool has_number_ending(const ContactRecord& contact, const std::u16string& digit
   for (const ContactRecord::Text which :
        {ContactRecord::mobile_phone, ContactRecord::home_phone, ContactRecord::business_phone})
     if (last_seven_digits(contact.text(which)) == digits) return true;
+  for (const std::u16string& number : contact.numbers)
+    if (last_seven_digits(number) == digits) return true;
   return false;
 }
 
@@ -87,14 +107,17 @@ std::u16string name_prefix(const std::u16string& name, const std::u16string& num
 
 std::u16string make_note_path(const std::u16string& folder, const std::u16string& prefix,
                               const std::u16string& extension, int64_t time) {
-  std::u16string stem = folder;
-  while (stem.size() > 1 && stem.back() == u'/') stem.pop_back();
-  stem += u"/";
-  if (!prefix.empty()) stem += as_file_name_part(prefix) + u" ";
-  append_as_name(stem, date_time_text(time));
-  std::u16string path = stem + u"." + extension;
-  for (int copy = 2; file_info(path).exists; ++copy) path = stem + u" (" + number_text(copy) + u")." + extension;
-  return path;
+  std::u16string in_folder = folder;
+  while (in_folder.size() > 1 && in_folder.back() == u'/') in_folder.pop_back();
+  in_folder += u"/";
+  const std::u16string start = as_file_name_part(prefix);
+  std::u16string when;
+  append_as_name(when, date_time_text(time));
+  for (int copy = 1;; ++copy) {
+    const std::u16string rest = when + (copy > 1 ? u" (" + number_text(copy) + u")" : u"") + u"." + extension;
+    const std::u16string path = in_folder + name_start(start, rest) + rest;
+    if (!file_info(path).exists) return path;
+  }
 }
 
 std::u16string make_note_path(const std::u16string& folder, const std::u16string& prefix,

@@ -24,6 +24,8 @@ std::u16string last_seven_digits(const std::u16string& number);
 // and time written out ("Anna Monday December 14 2026 10-05-07.mp3"). When a
 // file of that name exists already, " (2)", " (3)", ... goes before the
 // extension, so that a second recording in the same second keeps the first.
+// Separators and control characters in the prefix become "-", and a long
+// prefix is cut between characters so that the name fits in 255 bytes.
 std::u16string make_note_path(const std::u16string& folder, const std::u16string& prefix,
                               const std::u16string& extension);
 // The same at a given time, in nanoseconds since 1970-01-01 UTC.

@@ -107,6 +107,66 @@ TEST(VCardParser, MalformedInputGivesWhatCanBeRead) {
   EXPECT_EQ(latin[0].contact.first_name, u"\u20AC");
 }
 
+// Many phone books type no number, or type it in a way of their own: such
+// a number fills a place the card leaves free, and every number of a card,
+// a second mobile number included, is one to find it by.
+TEST(VCardParser, NumbersOfEveryKindAreKept) {
+  struct Case {
+    const char* name;
+    const char* tel_lines;
+    const char16_t* mobile;  // where the first number is placed
+    std::vector<std::u16string> phones;
+  };
+  const Case cases[] = {
+      {"untyped 3.0", "TEL:0800 1\n", u"0800 1", {u"0800 1"}},
+      {"main", "TEL;TYPE=MAIN:0800 2\n", u"0800 2", {u"0800 2"}},
+      {"other", "TEL;TYPE=OTHER;TYPE=VOICE:0800 3\n", u"0800 3", {u"0800 3"}},
+      {"4.0 uri", "TEL;VALUE=uri:tel:+1-555-0104\n", u"+1-555-0104", {u"+1-555-0104"}},
+      {"custom label", "item1.TEL:0800 5\nitem1.X-ABLabel:Boat\n", u"0800 5", {u"0800 5"}},
+      {"iPhone", "TEL;type=IPHONE;type=pref:0800 6\n", u"0800 6", {u"0800 6"}},
+      {"untyped after the typed", "TEL:0800 7\nTEL;TYPE=CELL:0170 7\n", u"0170 7", {u"0800 7", u"0170 7"}},
+      {"two mobiles", "TEL;TYPE=CELL:0170 8\nTEL;TYPE=CELL:0171 8\n", u"0170 8", {u"0170 8", u"0171 8"}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<ParsedCard> cards =
+        parse_vcards(std::string("BEGIN:VCARD\nVERSION:3.0\nN:Case;") + c.name + "\n" + c.tel_lines + "END:VCARD\n");
+    ASSERT_EQ(cards.size(), 1u) << c.name;
+    EXPECT_EQ(cards[0].contact.mobile_phone, c.mobile) << c.name;
+    EXPECT_EQ(cards[0].contact.phones, c.phones) << c.name;
+  }
+  // The places typed numbers leave free are filled in card order; the
+  // number left over is the other number.
+  const std::vector<ParsedCard> full = parse_vcards(
+      "BEGIN:VCARD\nN:Full;F\nTEL:1\nTEL;TYPE=HOME:2\nTEL:3\nTEL:4\nTEL:5\nTEL;TYPE=FAX:6\nEND:VCARD\n");
+  ASSERT_EQ(full.size(), 1u);
+  EXPECT_EQ(full[0].contact.mobile_phone, u"1");
+  EXPECT_EQ(full[0].contact.home_phone, u"2");
+  EXPECT_EQ(full[0].contact.work_phone, u"3");
+  EXPECT_EQ(full[0].contact.other_phone, u"4");
+  EXPECT_EQ(full[0].contact.phones, (std::vector<std::u16string>{u"1", u"2", u"3", u"4", u"5"}));
+}
+
+// However the file arrives in pieces, the cards are the same.
+TEST(VCardParser, PiecesOfAnySizeReadTheSame) {
+  for (const char* file : {kGoogleExport, kKPeopleCard, kPhoneExport}) {
+    const std::vector<ParsedCard> whole = parse_vcards(file);
+    for (size_t piece : {1, 2, 7, 64}) {
+      VCardReader reader;
+      const std::string_view bytes(file);
+      for (size_t at = 0; at < bytes.size(); at += piece) reader.feed(bytes.substr(at, piece));
+      reader.finish();
+      const std::vector<ParsedCard> pieces = reader.take_cards();
+      ASSERT_EQ(pieces.size(), whole.size()) << piece;
+      for (size_t i = 0; i < whole.size(); ++i) {
+        EXPECT_EQ(pieces[i].uid, whole[i].uid);
+        EXPECT_EQ(pieces[i].contact.last_name, whole[i].contact.last_name);
+        EXPECT_EQ(pieces[i].contact.note, whole[i].contact.note);
+        EXPECT_EQ(pieces[i].contact.phones, whole[i].contact.phones);
+      }
+    }
+  }
+}
+
 class ContactStoreTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -172,7 +232,7 @@ TEST_F(ContactStoreTest, NumbersAreComparedExactlyAsData) {
       {u"+44 20 7946 0000", u""},       // the company card
       {u"+49301234567", nullptr},
       {u"+49 (30) 123-4567 ", nullptr},
-      {u"0800 1234", nullptr},  // another number is not one of the three
+      {u"0800 1234", u"Berg"},  // a number of no type is one of hers too
       {u"+49 30 9876 544", nullptr},
       {u"12\"34", u"Quote"},
       {u"1234", u"Plain"},
@@ -186,6 +246,27 @@ TEST_F(ContactStoreTest, NumbersAreComparedExactlyAsData) {
     if (!hit) continue;
     EXPECT_EQ(found.last_name, c.last_name);
   }
+}
+
+// An export with photos passes 16 MiB routinely; every card of it counts,
+// the last one too.
+TEST_F(ContactStoreTest, ALargeExportWithPhotosIsRead) {
+  std::string photo = "PHOTO;ENCODING=b;TYPE=JPEG:";
+  for (int line = 0; line < 220; ++line) photo += std::string(75, 'Q') + "\r\n ";
+  photo += "Q\r\n";
+  std::string file;
+  const int cards = 1100;
+  for (int i = 0; i < cards; ++i)
+    file += "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Person;" + std::to_string(i) + "\r\n" + photo +
+            "TEL;TYPE=CELL:+49 170 " + std::to_string(1000000 + i) + "\r\nEND:VCARD\r\n";
+  ASSERT_GT(file.size(), size_t{17} << 20);
+  write("export.vcf", file);
+  const std::vector<Contact> contacts = load_contacts();
+  ASSERT_EQ(contacts.size(), size_t{cards});
+  EXPECT_EQ(contacts.back().first_name, u"1099");
+  Contact found;
+  ASSERT_TRUE(find_contact_by_number(u"+49 170 1001099", found));
+  EXPECT_EQ(found.first_name, u"1099");
 }
 
 TEST_F(ContactStoreTest, MissingFolderOrUnreadableFilesGiveNothing) {

@@ -248,6 +248,10 @@ TEST(SonalinCliCalls, WatchesTheCallsThatCallAndHangupMake) {
                   "for i in $(seq 2000); do grep -q '^line 0: Cellular Line$' '" + out +
                   "' && break; sleep 0.01; done\n'" + cli + "' call in '+49 (30) 123-45\"67' && '" + cli +
                   "' hangup\nstatus=$?\n'" + cli + "' call in \"$(printf 'x\\033')\"\necho usage=$?\n"
+                  // A bidirectional override and a C1 control sequence start.
+                  "'" + cli + "' call out \"$(printf '+1\\342\\200\\2562\\302\\233[31m')\" && '" + cli +
+                  "' hangup\nfor i in $(seq 2000); do grep -q 'call 2 disconnected' '" + out +
+                  "' && break; sleep 0.01; done\n"
                   "kill -INT $watcher\nwait $watcher\necho watcher=$? status=$status\n");
   std::string output;
   sonalin_test::run_command("bash '" + script + "' 2>&1", &output);
@@ -257,6 +261,11 @@ TEST(SonalinCliCalls, WatchesTheCallsThatCallAndHangupMake) {
   EXPECT_NE(watched.find("backend: sim\n1 line device(s)\nline 0: Cellular Line\n"), std::string::npos) << watched;
   EXPECT_NE(watched.find("call 1 connected incoming +49 (30) 123-45\"67\n"), std::string::npos) << watched;
   EXPECT_NE(watched.find("call 1 disconnected incoming"), std::string::npos) << watched;
+  // Characters that would act on the terminal are shown replaced.
+  EXPECT_NE(watched.find("call 2 connected outgoing +1\xEF\xBF\xBD" "2\xEF\xBF\xBD[31m\n"), std::string::npos)
+      << watched;
+  EXPECT_EQ(watched.find("\xE2\x80\xAE"), std::string::npos) << watched;
+  EXPECT_EQ(watched.find("\xC2\x9B"), std::string::npos) << watched;
 
   std::string lonely;
   const int status = sonalin_test::run_command(

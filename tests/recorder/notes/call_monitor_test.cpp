@@ -94,6 +94,12 @@ TEST_F(CallMonitorTest, LongTextsAreCutTo127Characters) {
   ASSERT_TRUE(pump_until([&] { return log_.starts.size() == 1; }));
   EXPECT_EQ(log_.starts[0].name, std::u16string(127, u'n'));
   EXPECT_EQ(log_.starts[0].number, std::u16string(127, u'7'));
+
+  // An emoji across the 127th unit is left out whole, never halved.
+  const std::u16string emoji_name = std::u16string(126, u'n') + u"\U0001F600tail";
+  sim::connect_call(sim::call_arrives(sim::Direction::incoming, u"1", emoji_name));
+  ASSERT_TRUE(pump_until([&] { return log_.starts.size() == 2; }));
+  EXPECT_EQ(log_.starts[1].name, std::u16string(126, u'n'));
 }
 
 // The calls of the simulated phone arrive on the first line named exactly
