@@ -5,7 +5,7 @@
 #include "base/file.h"
 #include "base/paths.h"
 #include "base/text.h"
-#include "platform/text/utf.h"
+#include "platform/text/file_names.h"
 
 namespace liba {
 
@@ -45,7 +45,7 @@ size_t mark_length(const std::u16string& text) { return text.starts_with(u"\uFEF
 bool is_regular_file(const std::u16string& name) {
   if (name.empty()) return false;
   struct stat st;
-  const std::string native = platform::to_utf8(os::expand_path(name));
+  const std::string native = platform::to_file_name(os::expand_path(name));
   return ::stat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 

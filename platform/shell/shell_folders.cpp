@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/text/utf.h"
+#include "platform/text/file_names.h"
 
 namespace platform {
 namespace {
@@ -93,7 +93,7 @@ std::u16string special_folder(SpecialFolder folder) {
     case SpecialFolder::start_menu: override_var = "SONALIN_FOLDER_START_MENU"; break;
     case SpecialFolder::program_files: override_var = "SONALIN_FOLDER_PROGRAM_FILES"; break;
   }
-  if (const char* v = std::getenv(override_var)) return from_utf8(strip_trailing_separator(v));
+  if (const char* v = std::getenv(override_var)) return from_file_name(strip_trailing_separator(v));
 
   std::string path;
   switch (folder) {
@@ -104,7 +104,7 @@ std::u16string special_folder(SpecialFolder folder) {
     case SpecialFolder::start_menu: path = below(xdg("XDG_DATA_HOME", ".local/share"), "applications"); break;
     case SpecialFolder::program_files: path = parent_folder(parent_folder(real_program_file_name())); break;
   }
-  return from_utf8(strip_trailing_separator(path));
+  return from_file_name(strip_trailing_separator(path));
 }
 
 std::u16string program_file_name() {
@@ -112,7 +112,7 @@ std::u16string program_file_name() {
     std::lock_guard<std::mutex> lock(g_program_name_lock);
     if (g_program_name_override) return *g_program_name_override;
   }
-  return from_utf8(real_program_file_name());
+  return from_file_name(real_program_file_name());
 }
 
 void set_program_file_name_for_test(const std::u16string* name) {

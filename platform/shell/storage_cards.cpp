@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/text/utf.h"
+#include "platform/text/file_names.h"
 
 namespace platform {
 namespace {
@@ -101,13 +101,13 @@ std::vector<std::u16string> storage_cards() {
     while (!rest.empty()) {
       const size_t colon = rest.find(':');
       const std::string_view folder = rest.substr(0, colon);
-      if (!folder.empty()) cards.push_back(from_utf8(folder));
+      if (!folder.empty()) cards.push_back(from_file_name(folder));
       rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
     }
     return cards;
   }
   for (const std::string& folder : removable_mounts(read_small_file("/proc/self/mounts"), "/sys/class/block"))
-    cards.push_back(from_utf8(folder));
+    cards.push_back(from_file_name(folder));
   return cards;
 }
 

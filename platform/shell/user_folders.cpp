@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/text/file_names.h"
 #include "platform/text/utf.h"
 
 namespace platform {
@@ -10,9 +11,9 @@ namespace {
 // As the XDG rules ask, a relative path in the variable is ignored.
 std::u16string own_folder(const char* variable, const char* below_home) {
   const char* value = std::getenv(variable);
-  if (value && value[0] == '/') return from_utf8(value) + u"/sonalin";
+  if (value && value[0] == '/') return from_file_name(value) + u"/sonalin";
   const char* home = std::getenv("HOME");
-  if (home && home[0] == '/') return from_utf8(home) + u"/" + from_utf8(below_home) + u"/sonalin";
+  if (home && home[0] == '/') return from_file_name(home) + u"/" + from_utf8(below_home) + u"/sonalin";
   return std::u16string();
 }
 

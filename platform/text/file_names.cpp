@@ -7,6 +7,15 @@ namespace {
 
 constexpr char16_t kEscapeFirst = 0xDC80;
 constexpr char16_t kEscapeLast = 0xDCFF;
+constexpr char16_t kBackslashEscape = 0xDC5C;
+
+bool is_escape(char16_t c) { return (c >= kEscapeFirst && c <= kEscapeLast) || c == kBackslashEscape; }
+
+std::u16string with_backslashes_escaped(std::u16string name) {
+  for (char16_t& c : name)
+    if (c == u'\\') c = kBackslashEscape;
+  return name;
+}
 
 bool is_high_surrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool is_low_surrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
@@ -23,7 +32,7 @@ size_t sequence_length(std::string_view bytes) {
 }  // namespace
 
 std::u16string from_file_name(std::string_view bytes) {
-  if (is_valid_utf8(bytes)) return from_utf8(bytes);
+  if (is_valid_utf8(bytes)) return with_backslashes_escaped(from_utf8(bytes));
   std::u16string name;
   name.reserve(bytes.size());
   while (!bytes.empty()) {
@@ -36,7 +45,7 @@ std::u16string from_file_name(std::string_view bytes) {
     name += from_utf8(bytes.substr(0, length));
     bytes.remove_prefix(length);
   }
-  return name;
+  return with_backslashes_escaped(std::move(name));
 }
 
 std::string to_file_name(std::u16string_view name) {
@@ -49,9 +58,9 @@ std::string to_file_name(std::u16string_view name) {
       ++i;
       continue;
     }
-    if (c < kEscapeFirst || c > kEscapeLast) continue;
+    if (!is_escape(c)) continue;
     bytes += to_utf8(name.substr(run, i - run));
-    bytes.push_back(static_cast<char>(c - kEscapeFirst + 0x80));
+    bytes.push_back(static_cast<char>(c - 0xDC00));
     run = i + 1;
   }
   bytes += to_utf8(name.substr(run));

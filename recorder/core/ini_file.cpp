@@ -6,13 +6,14 @@
 #include "base/paths.h"
 #include "base/text.h"
 #include "platform/files/replace_file.h"
-#include "platform/text/utf.h"
+#include "platform/text/file_names.h"
 
 IniFile::IniFile(const std::u16string& path) : path_(path) {}
 
 IniFile::~IniFile() {
   if (!writing_) return;
-  platform::replace_file(platform::to_utf8(os::expand_path(path_)), "\xFF\xFE" + os::utf16le_bytes(pending_), 0666);
+  platform::replace_file(platform::to_file_name(os::expand_path(path_)), "\xFF\xFE" + os::utf16le_bytes(pending_),
+                         0666);
 }
 
 std::u16string IniFile::read_text(const std::u16string& key, const std::u16string& default_text) {

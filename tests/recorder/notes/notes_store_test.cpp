@@ -9,6 +9,7 @@
 
 #include "base/file_info.h"
 #include "base/paths.h"
+#include "platform/text/file_names.h"
 #include "platform/text/utf.h"
 #include "tests/support/test_environment.h"
 
@@ -127,6 +128,41 @@ TEST_F(NotesStoreTest, NotesOfEveryLocationAndDepthNewestFirstWithTheirKinds) {
     EXPECT_EQ(notes_[i].name, expected[i].name);
     EXPECT_EQ(notes_[i].size_text, expected[i].size);
     EXPECT_EQ(notes_[i].kind, expected[i].kind);
+  }
+}
+
+// Linux names are bytes: a name from another system's encoding, or with a
+// backslash (which the program's paths take for a separator), still names
+// its note, on main memory as on a card, with its size and date.
+TEST_F(NotesStoreTest, NamesOfAnyBytesNameTheirNotes) {
+  const std::string card_root = sonalin_test::make_temp_folder("SD\\card");
+  const std::string documents = sonalin_test::make_temp_folder("Dokumente \xC4");
+  const std::string main = documents + "/My Sonalin";
+  const std::string card = card_root + "/" + std::filesystem::path(documents).filename().string() + "/My Sonalin";
+  const std::string files[] = {
+      main + "/caf\xE9 Latin-1.mp3",
+      main + "/Back\\slash/note.wav",
+      main + "/\xFF\xFE.ogg",
+      card + "/Incoming/Gr\xFC\xDF\\e.mp3",
+  };
+  for (size_t i = 0; i < std::size(files); ++i) make_file(files[i], 100 + i, 1700000000 + static_cast<int64_t>(i));
+  {
+    ScopedVariable list("SONALIN_STORAGE_CARDS", card_root.c_str());
+    ScopedVariable documents_folder("SONALIN_FOLDER_MY_DOCUMENTS", documents.c_str());
+    reload_special_folders();
+    rebuild_storage_locations(locations_);
+    rebuild_notes_list(locations_, notes_);
+  }
+  reload_special_folders();
+  ASSERT_EQ(notes_.size(), std::size(files));
+  for (size_t i = 0; i < std::size(files); ++i) {
+    const NoteEntry& note = notes_[std::size(files) - 1 - i];  // newest first
+    SCOPED_TRACE(files[i]);
+    EXPECT_EQ(platform::to_file_name(note.path), files[i]);
+    EXPECT_EQ(platform::to_file_name(note.name), std::filesystem::path(files[i]).filename().string());
+    EXPECT_EQ(note.size_text, from_utf8(std::to_string(100 + i) + "B"));
+    EXPECT_EQ(note.date.time, (1700000000 + static_cast<int64_t>(i)) * 1000000000);
+    EXPECT_EQ(note.kind, i == 3 ? kind_incoming : kind_main_memory);
   }
 }
 
