@@ -32,7 +32,7 @@ std::u16string from_8bit_text(std::string_view in);
 // Characters that do something to a display instead of showing themselves:
 // the C0 and C1 control characters, DEL, and the bidirectional embedding,
 // override and isolate controls, which reorder the text after them (so that
-// "evil\u202Egnp.mp3" shows as "evilmp3.png"). Text from outside (a
+// "note\u202E3pm.exe" shows as "noteexe.mp3"). Text from outside (a
 // caller's name, a contact) has them replaced before it names a file or
 // reaches a terminal.
 bool is_control_character(char16_t c);

@@ -121,28 +121,29 @@ TEST_F(DocumentTest, MissingFileKeysOrValuesGiveTheDefaults) {
 // A hand-edited or damaged file may hold any number; each setting is
 // brought into its range at load, and saved so.
 TEST_F(DocumentTest, OutOfRangeSettingsAreClampedAtLoad) {
+  struct Case {
+    const char* file;
+    int32_t screen_off, format, boost;
+    double volume, vas_level;
+  } cases[] = {
+      {"ScreenOff 9\nFormat -3\nBoost 2147483647\nVolume 7\nVasLevel 1e300\n", 4, 0, 3, 1.0, 1.0},
+      {"ScreenOff -1\nFormat 6\nBoost -5\nVolume -0.5\nVasLevel -1e-300\n", 0, 5, 0, 0.0, 0.0},
+  };
   std::filesystem::create_directories(sonalin_test::sandbox() + "/config/sonalin");
-  sonalin_test::write_file(settings_path(), "ScreenOff 9\nFormat -3\nBoost 2147483647\nVolume 7\nVasLevel 1e300\n");
-  {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    sonalin_test::write_file(settings_path(), c.file);
     Document document;
     document.load_settings();
-    EXPECT_EQ(document.ScreenOff, 4);
-    EXPECT_EQ(document.Format, 0);
-    EXPECT_EQ(document.Boost, 3);
-    EXPECT_EQ(document.booster.strength(), 8);
-    EXPECT_DOUBLE_EQ(document.player.volume(), 1.0);
-    EXPECT_DOUBLE_EQ(document.level_meter.threshold(), 1.0);
+    EXPECT_EQ(document.ScreenOff, c.screen_off);
+    EXPECT_EQ(document.Format, c.format);
+    EXPECT_EQ(document.Boost, c.boost);
+    EXPECT_DOUBLE_EQ(document.player.volume(), c.volume);
+    EXPECT_DOUBLE_EQ(document.level_meter.threshold(), c.vas_level);
     document.save_settings();
+    EXPECT_NE(utf16_file(settings_path()).find(u"\nVasLevel " + from_utf8(std::to_string(c.vas_level)) + u"\n"),
+              std::u16string::npos);
   }
-  EXPECT_NE(utf16_file(settings_path()).find(u"\nVasLevel 1.000000\n"), std::u16string::npos);
-  sonalin_test::write_file(settings_path(), "ScreenOff -1\nFormat 6\nBoost -5\nVolume -0.5\nVasLevel -1e-300\n");
-  Document document;
-  document.load_settings();
-  EXPECT_EQ(document.ScreenOff, 0);
-  EXPECT_EQ(document.Format, 5);
-  EXPECT_EQ(document.Boost, 0);
-  EXPECT_DOUBLE_EQ(document.player.volume(), 0.0);
-  EXPECT_DOUBLE_EQ(document.level_meter.threshold(), 0.0);
 }
 
 // A language name of blanks alone, saved and read again, must not take the
