@@ -1,6 +1,5 @@
 #include "platform/display/device_input.h"
 
-#include <array>
 #include <cstdlib>
 #include <deque>
 #include <mutex>
@@ -19,7 +18,6 @@ namespace {
 
 struct InputState {
   std::mutex lock;
-  std::array<bool, 256> held{};
   bool has_last_press = false;
   uint32_t last_press_time = 0;
   Point last_press;
@@ -52,13 +50,6 @@ bool second_of_double(Point at) {
   return second;
 }
 
-void set_held(uint32_t key, bool down) {
-  if (key >= 256) return;
-  InputState& s = input();
-  std::lock_guard<std::mutex> lock(s.lock);
-  s.held[key] = down;
-}
-
 // The Back key of a Smartphone whose foreground form's menu bar took it
 // over reaches the form as a hot key, down and up.
 bool back_as_hotkey(uint32_t key, bool up) {
@@ -68,6 +59,10 @@ bool back_as_hotkey(uint32_t key, bool up) {
   const uint32_t modifiers = up ? MOD_KEYUP : 0;
   post_message(form, WM_HOTKEY, 0, make_lparam(static_cast<int32_t>(modifiers), static_cast<int32_t>(key)));
   return true;
+}
+
+bool soft_key(uint32_t key, bool up) {
+  return device().platform_type == u"SmartPhone" && press_soft_key(key, up);
 }
 
 }  // namespace
@@ -83,22 +78,19 @@ void input_pointer_move(Point screen) { headless::move(screen); }
 
 void input_pointer_up(Point screen) { headless::release(screen); }
 
-void input_key_down(uint32_t key) {
+void input_key_down(uint32_t key, char16_t character) {
   wake_screen();
-  set_held(key, true);
-  if (!back_as_hotkey(key, false)) headless::key_down(key);
+  if (!back_as_hotkey(key, false) && !soft_key(key, false)) headless::key_down(key, character);
 }
 
 void input_key_up(uint32_t key) {
-  set_held(key, false);
-  if (!back_as_hotkey(key, true)) headless::key_up(key);
+  if (!back_as_hotkey(key, true) && !soft_key(key, true)) headless::key_up(key);
 }
 
 void input_character(char16_t character) { headless::character(character); }
 
 void input_key(uint32_t key, char16_t character) {
-  input_key_down(key);
-  if (character) input_character(character);
+  input_key_down(key, character);
   input_key_up(key);
 }
 
@@ -106,19 +98,14 @@ void input_close_request() {
   if (const Window front = get_foreground_window()) post_message(front, WM_CLOSE, 0, 0);
 }
 
-int16_t get_key_state(uint32_t key) {
-  if (key >= 256) return 0;
-  InputState& s = input();
-  std::lock_guard<std::mutex> lock(s.lock);
-  return s.held[key] ? static_cast<int16_t>(0x8000) : 0;
-}
-
 void reset_input_state() {
-  InputState& s = input();
-  std::lock_guard<std::mutex> lock(s.lock);
-  s.held.fill(false);
-  s.has_last_press = false;
-  s.queued.clear();
+  {
+    InputState& s = input();
+    std::lock_guard<std::mutex> lock(s.lock);
+    s.has_last_press = false;
+    s.queued.clear();
+  }
+  reset_key_state();
 }
 
 void queue_input(const InputEvent& event) {
@@ -144,7 +131,7 @@ void take_queued_input() {
       case InputEvent::Kind::pointer_down: input_pointer_down(event.point); break;
       case InputEvent::Kind::pointer_move: input_pointer_move(event.point); break;
       case InputEvent::Kind::pointer_up: input_pointer_up(event.point); break;
-      case InputEvent::Kind::key_down: input_key_down(event.key); break;
+      case InputEvent::Kind::key_down: input_key_down(event.key, event.character); break;
       case InputEvent::Kind::key_up: input_key_up(event.key); break;
       case InputEvent::Kind::character: input_character(event.character); break;
       case InputEvent::Kind::close: input_close_request(); break;

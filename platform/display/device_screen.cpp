@@ -15,6 +15,7 @@
 #include "platform/power/display_power.h"
 #include "platform/shell/cursor.h"
 #include "platform/shell/device.h"
+#include "platform/shell/shell_chrome.h"
 #include "platform/shell/top_bar.h"
 #include "platform/window/headless_display.h"
 #include "platform/window/message_queue.h"
@@ -101,7 +102,7 @@ DisplayKind start_display(DisplayKind wanted) {
   }
   d = device();
   reset_input_state();
-  headless::start(d.screen_width, d.screen_height);
+  headless::start(d.screen_width, d.screen_height, work_area());
   if (wanted == DisplayKind::sdl) set_display_kind(DisplayKind::sdl);
   s.thread = current_thread_id();
   s.backend_in_use = s.backend.get();
@@ -155,6 +156,7 @@ Bitmap compose_screen() {
 
 void show_gesture_ring(std::optional<Point> centre, int32_t radius) {
   Screen& s = screen();
+  if (s.ring == centre && (!centre || s.ring_radius == radius)) return;
   s.ring = centre;
   s.ring_radius = radius;
   screen_changed();

@@ -148,6 +148,9 @@ class SdlBackend final : public DisplayBackend {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // The close button closes the screen in front, which is the window's
+    // close event; a quit made of the same click would close a second one.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       s.error = SDL_GetError();
       return false;
@@ -242,23 +245,41 @@ class SdlBackend final : public DisplayBackend {
         in.point = device_point(e.motion.x, e.motion.y);
         break;
       case SDL_KEYDOWN:
-      case SDL_KEYUP: {
+        key_down(e.key.keysym.sym);
+        return;
+      case SDL_KEYUP:
         in.key = virtual_key_of_sdl(e.key.keysym.sym);
         if (!in.key) return;
-        const bool down = e.type == SDL_KEYDOWN;
-        in.kind = down ? InputEvent::Kind::key_down : InputEvent::Kind::key_up;
-        queue_input(in);
-        if (down && control_character(in.key))
-          queue_input(InputEvent{InputEvent::Kind::character, {}, 0, control_character(in.key)});
-        return;
-      }
+        in.kind = InputEvent::Kind::key_up;
+        break;
       case SDL_TEXTINPUT:
-        for (char16_t c : from_utf8(e.text.text)) queue_input(InputEvent{InputEvent::Kind::character, {}, 0, c});
+        queue_text(from_utf8(e.text.text));
         return;
       default:
         return;
     }
     queue_input(in);
+  }
+
+  // A key-down goes to the program with the character it types, so that the
+  // character is made where the program takes the key: SDL reports the text
+  // as an event of its own, queued right behind the key's.
+  void key_down(SDL_Keycode sym) {
+    InputEvent in{InputEvent::Kind::key_down, {}, virtual_key_of_sdl(sym), 0};
+    std::u16string text;
+    SDL_Event next;
+    if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 && next.type == SDL_TEXTINPUT &&
+        SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) == 1)
+      text = from_utf8(next.text.text);
+    in.character = control_character(in.key);
+    if (!in.character && in.key && text.size() == 1) in.character = std::exchange(text, {}).front();
+    if (in.key) queue_input(in);
+    queue_text(text);
+  }
+
+  // Text without a key of its own (or more than the key's one character).
+  static void queue_text(const std::u16string& text) {
+    for (char16_t c : text) queue_input(InputEvent{InputEvent::Kind::character, {}, 0, c});
   }
 
   // What the program's thread asked for; false when the display is to end.

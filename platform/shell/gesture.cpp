@@ -1,5 +1,6 @@
 #include "platform/shell/gesture.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/display/device_input.h"
@@ -14,6 +15,8 @@ namespace {
 
 constexpr uint32_t kFirstPointer = WM_MOUSEMOVE;
 constexpr uint32_t kLastPointer = 0x020F;
+// The ring grows in steps this long while the press is held.
+constexpr uint32_t kRingStepMs = 20;
 
 enum class Verdict { waiting, held, not_held };
 
@@ -43,6 +46,7 @@ Others dispatch_others() {
       post_quit_message(static_cast<int>(m.wparam));
       return Others::quit;
     }
+    translate_message(m);
     dispatch_message(m);
     result = Others::dispatched;
   }
@@ -63,8 +67,9 @@ Verdict wait_for_verdict(uint32_t start, Point centre) {
     show_gesture_ring(centre, 4 + static_cast<int32_t>(full_radius * elapsed / tap_and_hold_ms));
     const Others others = dispatch_others();
     if (others == Others::quit) return Verdict::not_held;
-    // What was dispatched may have moved the clock or brought input.
-    if (others == Others::none) wait_message(tap_and_hold_ms - elapsed);
+    // What was dispatched may have moved the clock or brought input;
+    // otherwise the ring grows on after a step, or input ends the wait.
+    if (others == Others::none) wait_message(std::min(kRingStepMs, tap_and_hold_ms - elapsed));
   }
 }
 

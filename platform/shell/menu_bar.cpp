@@ -376,6 +376,26 @@ Window menu_bar_hotkey_target(uint32_t key) {
   return {};
 }
 
+bool press_soft_key(uint32_t key, bool up) {
+  if (key != VK_TSOFT1 && key != VK_TSOFT2) return false;
+  const Window front = get_foreground_window();
+  for (auto& [id, bar] : bars()) {
+    if (!front || bar.parent != front || bar.layout != MenuBarTemplate::Layout::soft_keys ||
+        !is_window_visible(bar.window))
+      continue;
+    // The left key is the first button shown, the right key the second.
+    size_t shown = key == VK_TSOFT1 ? 0 : 1;
+    for (const Rect& r : lay_out(bar)) {
+      if (r.empty() || shown-- != 0) continue;
+      const Point at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+      post_message(bar.window, up ? WM_LBUTTONUP : WM_LBUTTONDOWN, 0, make_lparam(at.x, at.y));
+      break;
+    }
+    return true;
+  }
+  return false;
+}
+
 Rect menu_bar_button_rect(Window window, int index) {
   Bar* bar = bar_of(window);
   if (!bar || index < 0 || static_cast<size_t>(index) >= bar->buttons.size()) return {};

@@ -128,6 +128,16 @@ int32_t command_bar_add_bitmap(Window bar, const Bitmap& strip, int32_t count, i
 // is in front; empty otherwise. The display's input asks it.
 Window menu_bar_hotkey_target(uint32_t key);
 
+// A Smartphone's hardware soft keys, the keys under its soft buttons (F1
+// and F2 on a keyboard).
+inline constexpr uint32_t VK_TSOFT1 = 0x70;
+inline constexpr uint32_t VK_TSOFT2 = 0x71;
+// A soft key going down or up presses or lets go the left (VK_TSOFT1) or
+// right (VK_TSOFT2) soft button of the front form's bar as a tap on it does.
+// False when it is no soft key or the front form has no soft buttons; the
+// key is then an ordinary one.
+bool press_soft_key(uint32_t key, bool up);
+
 // Where a button of a bar lies on the screen; empty when it is hidden or
 // there is no such button.
 Rect menu_bar_button_rect(Window bar, int index);

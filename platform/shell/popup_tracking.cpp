@@ -330,6 +330,8 @@ void run_loop() {
     }
     if (got == GetResult::failed) break;
     if (is_key(m.message)) {
+      // The menu's keys are its own: not translated, they leave no
+      // character behind for the window under the menu.
       if (m.message == WM_KEYDOWN) on_key(static_cast<uint32_t>(m.wparam));
     } else if (m.message == WM_HOTKEY && m.window == t.owner && high_word(m.lparam) == VK_ESCAPE) {
       // A Smartphone's Back taken over by the owner's bar.

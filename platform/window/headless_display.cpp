@@ -5,6 +5,7 @@
 #include "platform/window/message_numbers.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/paint.h"
+#include "platform/window/tick_count.h"
 #include "platform/window/window.h"
 #include "platform/window/window_system.h"
 
@@ -73,12 +74,13 @@ Window pointer(uint32_t message, Point screen, WParam keys, bool activate) {
 
 }  // namespace
 
-void start(int32_t width, int32_t height) {
+void start(int32_t width, int32_t height, Rect work_area) {
   {
     State& s = state();
     std::lock_guard<std::mutex> lock(s.lock);
     s.screen_width = width;
     s.screen_height = height;
+    s.work_area = work_area.empty() ? Rect{0, 0, width, height} : work_area;
   }
   set_display_kind(DisplayKind::headless);
 }
@@ -147,9 +149,9 @@ Window key_target() {
 
 }  // namespace
 
-Window key_down(uint32_t key_code) {
+Window key_down(uint32_t key_code, char16_t character) {
   const Window target = key_target();
-  if (target) post_message(target, WM_KEYDOWN, key_code, 1);
+  if (target) enqueue(Message{target, WM_KEYDOWN, key_code, 1, tick_count(), character});
   return target;
 }
 
@@ -166,10 +168,8 @@ Window key_up(uint32_t key_code) {
 }
 
 Window key(uint32_t key_code, char16_t c) {
-  const Window target = key_down(key_code);
-  if (!target) return {};
-  if (c) character(c);
-  key_up(key_code);
+  const Window target = key_down(key_code, c);
+  if (target) key_up(key_code);
   return target;
 }
 

@@ -13,8 +13,9 @@
 namespace platform::headless {
 
 // Makes the headless display the process's display, with a screen of that
-// size (the default device screen is 480 x 640).
-void start(int32_t width = 480, int32_t height = 640);
+// size (the default device screen is 480 x 640) and the part of it that
+// windows get by default (CW_USEDEFAULT): the whole screen when empty.
+void start(int32_t width = 480, int32_t height = 640, Rect work_area = {});
 void stop();
 bool running();
 
@@ -41,12 +42,14 @@ Window press(Point screen, bool second_of_double = false);
 Window move(Point screen);
 Window release(Point screen);
 
-// A key press with its character (0 for none): WM_KEYDOWN, WM_CHAR,
-// WM_KEYUP to the focus window, else the active window.
+// A key press with the character it types (0 for none): WM_KEYDOWN, which
+// translate_message turns into WM_CHAR where a loop takes it, and WM_KEYUP,
+// to the focus window, else the active window.
 Window key(uint32_t key_code, char16_t character);
-// The three halves of it, for input that comes apart (a real keyboard).
-Window key_down(uint32_t key_code);
-Window character(char16_t character);
+// The halves of it, for input that comes apart (a real keyboard).
+Window key_down(uint32_t key_code, char16_t character = 0);
 Window key_up(uint32_t key_code);
+// Text typed without a key of its own (an input method): WM_CHAR as it is.
+Window character(char16_t character);
 
 }  // namespace platform::headless

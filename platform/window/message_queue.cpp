@@ -136,11 +136,21 @@ struct Filter {
   bool window_passes(State& s, Window target) const { return !window || descends_from(s, target, window); }
 };
 
+// A key message taken from the queue moves the thread's key state to what
+// it was when the key went down or up.
+void follow_key(ThreadQueue& queue, const Message& m) {
+  if ((m.message != WM_KEYDOWN && m.message != WM_KEYUP) || m.wparam >= queue.keys_down.size()) return;
+  queue.keys_down[m.wparam] = m.message == WM_KEYDOWN;
+}
+
 bool find_posted(State& s, ThreadQueue& queue, const Filter& filter, Message& out, PeekMode mode) {
   for (auto it = queue.posted.begin(); it != queue.posted.end(); ++it) {
     if (!filter.number_passes(it->message) || !filter.window_passes(s, it->window)) continue;
     out = *it;
-    if (mode == PeekMode::remove) queue.posted.erase(it);
+    if (mode == PeekMode::remove) {
+      queue.posted.erase(it);
+      follow_key(queue, out);
+    }
     return true;
   }
   return false;
@@ -264,6 +274,19 @@ Found look_hooked(State& s, std::unique_lock<std::mutex>& lock, ThreadQueue& que
 }
 
 }  // namespace
+
+bool enqueue(const Message& message) {
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.lock);
+  const WindowRecord* record = find_window(s, message.window);
+  if (!record) return false;
+  auto queue = find_queue(s, record->thread);
+  if (!queue) return false;
+  queue->posted.push_back(message);
+  queue->changed.notify_all();
+  return true;
+}
+
 }  // namespace detail
 
 using namespace detail;
@@ -295,15 +318,34 @@ ThreadId window_thread_id(Window window) {
 }
 
 bool post_message(Window window, uint32_t message, WParam wparam, LParam lparam) {
+  return enqueue(Message{window, message, wparam, lparam, tick_count()});
+}
+
+bool translate_message(const Message& message) {
+  if (message.message != WM_KEYDOWN || !message.character) return false;
   State& s = state();
   std::lock_guard<std::mutex> lock(s.lock);
-  const WindowRecord* record = find_window(s, window);
+  const WindowRecord* record = find_window(s, message.window);
   if (!record) return false;
   auto queue = find_queue(s, record->thread);
   if (!queue) return false;
-  queue->posted.push_back(Message{window, message, wparam, lparam, tick_count()});
+  queue->posted.push_front(Message{message.window, WM_CHAR, message.character, message.lparam, message.time});
   queue->changed.notify_all();
   return true;
+}
+
+int16_t get_key_state(uint32_t virtual_key) {
+  auto queue = current_queue();
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.lock);
+  return virtual_key < queue->keys_down.size() && queue->keys_down[virtual_key] ? static_cast<int16_t>(0x8000) : 0;
+}
+
+void reset_key_state() {
+  auto queue = current_queue();
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.lock);
+  queue->keys_down.reset();
 }
 
 bool post_thread_message(ThreadId thread, uint32_t message, WParam wparam, LParam lparam) {

@@ -61,6 +61,22 @@ bool peek_message(Message& out, Window filter, uint32_t first, uint32_t last, Pe
 // for windows that are gone or belong to another thread go nowhere (0).
 LResult dispatch_message(const Message& message);
 
+// The loops that dispatch call this with every message they take: a
+// key-down that types a character gets its WM_CHAR (wparam the character,
+// lparam the key-down's) ahead of everything queued, so that it is the next
+// message the loop takes. A loop that handles a key itself without
+// translating it swallows the key's character with it. True when a
+// character was posted.
+bool translate_message(const Message& message);
+
+// The state of a key as it stood when the key message the calling thread
+// took last from its queue was made: the high bit (negative) while the key
+// was down. A key handled late thus sees the modifiers held with it, not
+// those held when it is handled.
+int16_t get_key_state(uint32_t virtual_key);
+// Forgets the keys held (a new display, a test).
+void reset_key_state();
+
 // Asks the current thread's loop to end: WM_QUIT is handed out once the
 // posted messages ahead of it are gone.
 void post_quit_message(int exit_code);

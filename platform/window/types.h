@@ -32,6 +32,9 @@ struct Message {
   WParam wparam = 0;
   LParam lparam = 0;
   uint32_t time = 0;  // tick count when it was posted or generated
+  // A key-down from the keyboard: the character the key types, which
+  // translate_message turns into WM_CHAR; 0 when it types none.
+  char16_t character = 0;
 };
 
 struct Point {

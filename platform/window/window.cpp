@@ -106,6 +106,79 @@ Window successor(State& s, const std::vector<Window>& going, Window owner, Threa
   return {};
 }
 
+// Activation leaves windows that go (destroyed or hidden) for their owner
+// or another window; without one, nothing is active.
+void pass_activation(Window window, const std::vector<Window>& going, Window owner, ThreadId thread) {
+  Window next;
+  {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.lock);
+    next = successor(s, going, owner, thread);
+  }
+  if (next) {
+    set_active_window(next);
+    return;
+  }
+  call_procedure(window, WM_ACTIVATE, WA_INACTIVE, 0);
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.lock);
+  if (s.active == window) s.active = {};
+}
+
+// A top-level window that appears takes the activation, and with it the
+// keyboard, as the user's eyes go to it; the shell's bars and menus
+// (WS_EX_NOACTIVATE) and disabled windows do not.
+bool takes_activation(const WindowRecord& record) {
+  return !record.parent && (record.style & WS_VISIBLE) && !(record.style & WS_DISABLED) &&
+         !(record.ex_style & WS_EX_NOACTIVATE);
+}
+
+// The front-most visible, enabled window that a window owns.
+Window front_owned(State& s, Window owner) {
+  for (Window w : s.z_order) {
+    const WindowRecord* r = find_window(s, w);
+    if (r && r->owner == owner && takes_activation(*r)) return w;
+  }
+  return {};
+}
+
+// A top-level window shown comes to the front and takes the activation
+// when it can.
+void appear(Window window) {
+  bool activate = false;
+  {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.lock);
+    const WindowRecord* record = find_window(s, window);
+    if (!record || record->parent) return;
+    bring_to_front(s, window);
+    activate = takes_activation(*record) && s.active != window;
+  }
+  if (activate) set_active_window(window);
+}
+
+// A hidden window keeps neither the focus nor the capture, nor the
+// activation.
+void disappear(Window window) {
+  bool lose_focus = false, lose_capture = false, lose_activation = false;
+  Window owner;
+  ThreadId thread = 0;
+  {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.lock);
+    const WindowRecord* record = find_window(s, window);
+    if (!record) return;
+    lose_focus = s.focus && descends_from(s, s.focus, window);
+    lose_capture = s.capture && descends_from(s, s.capture, window);
+    lose_activation = s.active == window;
+    owner = record->owner;
+    thread = record->thread;
+  }
+  if (lose_capture) release_capture();
+  if (lose_focus) set_focus({});
+  if (lose_activation) pass_activation(window, {window}, owner, thread);
+}
+
 }  // namespace
 
 Window create_window(const CreateWindowParams& params) {
@@ -119,7 +192,10 @@ Window create_window(const CreateWindowParams& params) {
     const bool child = params.style & WS_CHILD;
     if (child && !find_window(s, params.parent)) return {};
     if (!child && params.parent && !find_window(s, params.parent)) return {};
-    const bool overlapped = !(params.style & (WS_CHILD | WS_POPUP));
+    // A pop-up left to the system covers the work area, as the handheld
+    // places a dialog nobody placed; a child is empty until moved.
+    const bool popup = !child && (params.style & WS_POPUP);
+    const Rect area = popup ? s.work_area : Rect{0, 0, s.screen_width, s.screen_height};
     WindowRecord record;
     record.handle = handle = Window{s.next_window++};
     record.thread = thread;
@@ -133,10 +209,10 @@ Window create_window(const CreateWindowParams& params) {
       record.parent = params.parent;
     else if (params.parent)
       record.owner = top_level_of(s, params.parent);
-    const int32_t x = choose(params.x, 0);
-    const int32_t y = choose(params.y, 0);
-    const int32_t w = choose(params.width, overlapped ? s.screen_width : 0);
-    const int32_t h = choose(params.height, overlapped ? s.screen_height : 0);
+    const int32_t x = choose(params.x, child ? 0 : area.left);
+    const int32_t y = choose(params.y, child ? 0 : area.top);
+    const int32_t w = choose(params.width, child ? 0 : area.width());
+    const int32_t h = choose(params.height, child ? 0 : area.height());
     record.rect = Rect{x, y, x + w, y + h};
     if (record.style & WS_VISIBLE) record.invalid = Rect{0, 0, w, h};
     s.windows.emplace(handle.id, std::move(record));
@@ -150,6 +226,14 @@ Window create_window(const CreateWindowParams& params) {
     destroy_window(handle);
     return {};
   }
+  bool activate = false;
+  {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.lock);
+    const WindowRecord* record = find_window(s, handle);
+    activate = record && takes_activation(*record);
+  }
+  if (activate) set_active_window(handle);
   return handle;
 }
 
@@ -181,22 +265,7 @@ bool destroy_window(Window window) {
   }
   if (had_capture) release_capture();
   if (had_focus) set_focus({});
-  if (was_active) {
-    Window next;
-    {
-      State& s = state();
-      std::lock_guard<std::mutex> lock(s.lock);
-      next = successor(s, tree, owner, thread);
-    }
-    if (next)
-      set_active_window(next);
-    else {
-      call_procedure(window, WM_ACTIVATE, WA_INACTIVE, 0);
-      State& s = state();
-      std::lock_guard<std::mutex> lock(s.lock);
-      if (s.active == window) s.active = {};
-    }
-  }
+  if (was_active) pass_activation(window, tree, owner, thread);
 
   {
     // From here on nothing reaches the dying windows but their own destroy
@@ -416,7 +485,6 @@ Point screen_to_client(Window window, Point point) {
 bool show_window(Window window, Show command) {
   const bool show = command == Show::show;
   bool was_visible = false;
-  Window top;
   {
     State& s = state();
     std::lock_guard<std::mutex> lock(s.lock);
@@ -431,25 +499,12 @@ bool show_window(Window window, Show command) {
       record->style &= ~WS_VISIBLE;
     }
     ++s.screen_generation;
-    top = record->parent ? Window{} : window;
   }
   send_message(window, WM_SHOWWINDOW, show ? 1 : 0, 0);
-  if (!show) {
-    // A hidden window keeps neither the focus nor the capture.
-    bool lose_focus = false, lose_capture = false;
-    {
-      State& s = state();
-      std::lock_guard<std::mutex> lock(s.lock);
-      lose_focus = s.focus && descends_from(s, s.focus, window);
-      lose_capture = s.capture && descends_from(s, s.capture, window);
-    }
-    if (lose_capture) release_capture();
-    if (lose_focus) set_focus({});
-  } else if (top) {
-    State& s = state();
-    std::lock_guard<std::mutex> lock(s.lock);
-    bring_to_front(s, top);
-  }
+  if (show)
+    appear(window);
+  else
+    disappear(window);
   return was_visible;
 }
 
@@ -474,16 +529,21 @@ bool enable_window(Window window, bool enable) {
     else
       record->style |= WS_DISABLED;
   }
+  Window owned_front;
   if (!enable) {
     bool lose_focus = false;
     {
       State& s = state();
       std::lock_guard<std::mutex> lock(s.lock);
       lose_focus = s.focus && descends_from(s, s.focus, window);
+      // A window disabled while it is active (the owner of a dialog that
+      // starts its modal loop) hands the activation to what it owns.
+      if (s.active == window) owned_front = front_owned(s, window);
     }
     if (lose_focus) set_focus({});
   }
   send_message(window, WM_ENABLE, enable ? 1 : 0, 0);
+  if (owned_front) set_active_window(owned_front);
   return was_disabled;
 }
 

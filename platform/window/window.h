@@ -13,7 +13,9 @@ namespace platform {
 
 // What create_window needs. A child (WS_CHILD) is placed inside its parent's
 // client area; a top-level window may have an owner, which it stays in front
-// of and is destroyed with. Position and size may be CW_USEDEFAULT.
+// of and is destroyed with. Position and size may be CW_USEDEFAULT: a pop-up
+// (WS_POPUP) then covers the work area, any other top-level window the
+// screen, a child nothing.
 struct CreateWindowParams {
   std::u16string class_name;
   std::u16string title;
@@ -30,7 +32,9 @@ struct CreateWindowParams {
 // Creates a window on the calling thread: the procedure gets WM_NCCREATE and
 // WM_CREATE (lparam: the create_param); a result of -1 from WM_CREATE (or 0
 // from WM_NCCREATE) destroys the window again and the creation fails. The
-// empty window when the class is unknown or the parent does not exist.
+// empty window when the class is unknown or the parent does not exist. A
+// visible, enabled top-level window comes in front and becomes the active
+// window (WM_ACTIVATE), unless it is WS_EX_NOACTIVATE.
 Window create_window(const CreateWindowParams& params);
 
 // Destroys a window of the calling thread with its owned windows and its
@@ -90,13 +94,18 @@ Point screen_to_client(Window window, Point point);
 
 enum class Show { hide, show };
 // Sends WM_SHOWWINDOW when the visibility changes; answers whether the
-// window was visible before.
+// window was visible before. A top-level window shown comes in front and,
+// as at its creation, becomes active; a window hidden loses the focus and
+// capture within it, and the activation, which goes to its owner or else to
+// the front-most visible, enabled window.
 bool show_window(Window window, Show command);
 // Visible itself and every parent up to its top-level window.
 bool is_window_visible(Window window);
 
 // Sends WM_ENABLE when the state changes; answers whether the window was
-// disabled before. Disabling the window with the focus takes the focus away.
+// disabled before. Disabling the window with the focus takes the focus away;
+// disabling the active window activates the front-most visible, enabled
+// window it owns, when it owns one.
 bool enable_window(Window window, bool enable);
 bool is_window_enabled(Window window);
 

@@ -4,6 +4,7 @@
 // platform/window: one lock guards everything, and no window procedure is
 // ever called while it is held.
 
+#include <bitset>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -40,6 +41,8 @@ struct ThreadQueue {
   // Set by poke_thread: something outside the message system (the display's
   // input) wants the thread's attention.
   bool poked = false;
+  // The keys down as the key messages the thread took so far tell it.
+  std::bitset<256> keys_down;
   std::condition_variable changed;
 };
 
@@ -96,6 +99,9 @@ struct State {
   uint64_t screen_generation = 0;
   int32_t screen_width = 480;
   int32_t screen_height = 640;
+  // Where pop-up windows go whose place and size are left to the system:
+  // the screen below the shell's top bar.
+  Rect work_area{0, 0, 480, 640};
 };
 
 State& state();
@@ -115,6 +121,11 @@ void order_topmost(State& s);
 
 // The calling thread's queue, made on first use; takes the lock itself.
 std::shared_ptr<ThreadQueue> current_queue();
+
+// Appends a message as it is (time and character too) to the queue of its
+// window's thread; takes the lock itself. False when the window does not
+// exist.
+bool enqueue(const Message& message);
 
 // Wakes every blocked get_message so it looks at its timers again.
 void wake_all_queues();

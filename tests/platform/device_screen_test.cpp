@@ -69,6 +69,33 @@ TEST_F(DeviceScreen, TopBarHeightFollowsTheDevice) {
   }
 }
 
+// A dialog nobody placed covers the work area, as on the handheld; other
+// top-level windows the screen, a child nothing.
+TEST_F(DeviceScreen, WindowsLeftToTheSystemGetThePlaceOfTheirKind) {
+  DeviceDescription phone;
+  phone.platform_type = u"SmartPhone";
+  phone.screen_width = 240;
+  phone.screen_height = 320;
+  for (const DeviceDescription& d : {DeviceDescription{}, phone}) {
+    set_device(d);
+    start_display(DisplayKind::headless);
+    const Rect screen{0, 0, d.screen_width, d.screen_height};
+    struct Case {
+      uint32_t style;
+      Rect expected;
+    } const cases[] = {{WS_POPUP, work_area()}, {WS_OVERLAPPED, screen}, {WS_CHILD, Rect{}}};
+    const Window parent = make_form(screen);
+    for (const Case& c : cases) {
+      CreateWindowParams p;
+      p.class_name = u"ScriptedWindow";
+      p.style = c.style | WS_VISIBLE;
+      if (c.style == WS_CHILD) p.parent = parent;
+      const Window w = create_window(p);
+      EXPECT_EQ(get_window_rect(w), c.expected) << c.style << " on " << d.screen_width;
+    }
+  }
+}
+
 TEST_F(DeviceScreen, FullScreenHidesTheTopBarAndTheOkButtonSendsIdok) {
   const Window form = make_form(Rect{0, 0, 480, 640}, kRed);
   pump();

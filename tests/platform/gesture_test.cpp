@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/window/surface.h"
 #include "tests/platform/screen_test_support.h"
 
 namespace platform {
@@ -86,6 +87,23 @@ TEST_F(TapAndHold, ARingShowsWhileTheGestureIsRecognised) {
   EXPECT_EQ(recognised()[0], GN_CONTEXTMENU);
   EXPECT_TRUE(ring_seen);
   EXPECT_EQ(colour_of(compose_screen().pixel(100 + 20, 152)), before);  // gone again
+}
+
+// The ring grows while the press is held and nothing else happens: it is
+// drawn again step by step, not once at the press. On the real clock, as
+// only time moves it.
+TEST_F(TapAndHold, TheRingGrowsWhileThePressIsHeld) {
+  release_tick_count();
+  pump();
+  input_pointer_down(Point{100, 152});
+  const uint64_t before = screen_generation();
+  pump();
+  const uint64_t drawn = screen_generation() - before;
+  ASSERT_EQ(recognised().size(), 1u);
+  EXPECT_EQ(recognised()[0], GN_CONTEXTMENU);
+  EXPECT_GE(drawn, 5u) << "the ring was drawn only " << drawn << " times in the half second";
+  input_pointer_up(Point{100, 152});
+  pump();
 }
 
 }  // namespace

@@ -64,6 +64,27 @@ TEST_F(PopupMenu, KeysChooseOrDismiss) {
   }
 }
 
+// The key that closes the menu is the menu's: the window under it gets no
+// character of it (which would click a dialog's cancel or default button).
+TEST_F(PopupMenu, TheKeyThatClosesItLeavesNoCharacterBehind) {
+  struct Case {
+    uint32_t key;
+    char16_t character;
+    int32_t chosen;
+  } const cases[] = {{VK_ESCAPE, 0x1B, 0}, {VK_RETURN, u'\r', 1}};
+  for (const Case& c : cases) {
+    message_log().clear();
+    EXPECT_EQ(show([&] {
+                input_key(VK_DOWN, 0);
+                input_key(c.key, c.character);
+              }),
+              c.chosen);
+    pump();
+    EXPECT_TRUE(logged(WM_CHAR).empty()) << c.key;
+    EXPECT_EQ(logged(WM_KEYUP).size(), 1u);  // the key's release is the window's again
+  }
+}
+
 TEST_F(PopupMenu, PointerChoosesOnReleaseAndAPressOutsideDismisses) {
   EXPECT_EQ(show([] { tap(centre_of(popup_menu_entry_rect(open_popup_menu(), 0))); }), 1);
   // A greyed entry is not chosen; a separator neither; then outside.

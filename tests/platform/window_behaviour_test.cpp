@@ -145,6 +145,52 @@ TEST_F(WindowTest, ActivationFocusAndCaptureTellTheWindowsInvolved) {
   EXPECT_EQ(logged(WM_DESTROY)[1].window, b_child);
 }
 
+// A window that appears takes the keyboard at once, without a first tap;
+// what cannot take it (a menu, a disabled window) leaves it where it is.
+TEST_F(WindowTest, AShownTopLevelWindowBecomesActiveAndADisabledOwnerHandsItOn) {
+  const Window main = make_window(WS_POPUP | WS_VISIBLE);
+  EXPECT_EQ(get_active_window(), main);
+  EXPECT_EQ(get_focus(), main);
+  ASSERT_EQ(logged(WM_ACTIVATE).size(), 1u);
+  EXPECT_EQ(logged(WM_ACTIVATE)[0].wparam, WA_ACTIVE);
+
+  struct Case {
+    uint32_t style, ex_style;
+    bool activates;
+  } const cases[] = {
+      {WS_POPUP, 0, true},
+      {WS_POPUP | WS_DISABLED, 0, false},
+      {WS_POPUP, WS_EX_NOACTIVATE, false},
+  };
+  for (const Case& c : cases) {
+    set_foreground_window(main);
+    CreateWindowParams params;
+    params.class_name = u"LoggingWindow";
+    params.style = c.style;
+    params.ex_style = c.ex_style;
+    const Window shown = create_window(params);
+    EXPECT_EQ(get_active_window(), main);  // hidden: nothing yet
+    show_window(shown, Show::show);
+    EXPECT_EQ(get_active_window(), c.activates ? shown : main) << c.style << " " << c.ex_style;
+    EXPECT_EQ(get_focus(), c.activates ? shown : main);
+    destroy_window(shown);
+  }
+
+  // The owner of a dialog, disabled for the dialog's modal loop while it is
+  // active, hands the activation to the dialog in front of it; hidden, the
+  // dialog gives it back.
+  const Window dialog = make_window(WS_POPUP | WS_VISIBLE, main);
+  const Window other = make_window(WS_POPUP | WS_VISIBLE, main);
+  show_window(other, Show::hide);
+  set_foreground_window(main);
+  enable_window(main, false);
+  EXPECT_EQ(get_active_window(), dialog);
+  EXPECT_EQ(get_focus(), dialog);
+  enable_window(main, true);
+  show_window(dialog, Show::hide);
+  EXPECT_EQ(get_active_window(), main);
+}
+
 TEST_F(WindowTest, OwnedWindowsStayInFrontAndGoWithTheirOwner) {
   Window owner = make_window(WS_POPUP | WS_VISIBLE);
   Window owned = make_window(WS_POPUP | WS_VISIBLE, owner);
@@ -222,6 +268,32 @@ TEST_F(WindowTest, HeadlessInputReachesTheWindowUnderThePointerOrTheCapture) {
   EXPECT_EQ(message_log()[1].message, WM_CHAR);
   EXPECT_EQ(message_log()[1].wparam, u'\r');
   EXPECT_EQ(message_log()[2].message, WM_KEYUP);
+}
+
+// A key's character is made where a loop takes the key: it comes next,
+// ahead of what was queued after the key, and a loop that keeps a key to
+// itself without translating it keeps its character too.
+TEST_F(WindowTest, TheCharacterOfAKeyIsMadeWhereTheKeyIsTranslated) {
+  const Window w = make_window(WS_POPUP | WS_VISIBLE);
+  pump();
+  for (const bool translated : {true, false}) {
+    headless::key('A', u'a');
+    post_message(w, WM_USER, 0, 0);
+    Message m;
+    ASSERT_TRUE(peek_message(m, {}, 0, 0, PeekMode::remove));
+    ASSERT_EQ(m.message, WM_KEYDOWN);
+    if (translated) {
+      EXPECT_TRUE(translate_message(m));
+    }
+    std::vector<uint32_t> next;
+    while (peek_message(m, {}, 0, 0, PeekMode::remove)) next.push_back(m.message);
+    const std::vector<uint32_t> expected =
+        translated ? std::vector<uint32_t>{WM_CHAR, WM_KEYUP, WM_USER} : std::vector<uint32_t>{WM_KEYUP, WM_USER};
+    EXPECT_EQ(next, expected) << (translated ? "translated" : "swallowed");
+  }
+  // A key without a character, or anything but a key-down, makes none.
+  EXPECT_FALSE(translate_message(Message{w, WM_KEYDOWN, VK_LEFT, 1}));
+  EXPECT_FALSE(translate_message(Message{w, WM_KEYUP, 'A', 1, 0, u'a'}));
 }
 
 }  // namespace

@@ -49,12 +49,14 @@ inline std::vector<Logged> logged(uint32_t message) {
   return out;
 }
 
-// Dispatches everything that is there now; answers how many.
+// Dispatches everything that is there now, as a loop does; answers how
+// many.
 inline int pump() {
   int count = 0;
   Message m;
   while (peek_message(m, {}, 0, 0, PeekMode::remove)) {
     if (m.message == WM_QUIT) break;
+    translate_message(m);
     dispatch_message(m);
     ++count;
   }
