@@ -16,17 +16,17 @@ std::atomic<ProcessEndHandler> g_end_handler{nullptr};
 
 void set_process_end_handler(ProcessEndHandler handler) { g_end_handler.store(handler); }
 
-void terminate_process() {
+void terminate_process(int exit_code) {
   if (ProcessEndHandler handler = g_end_handler.load()) handler();
-  ::_exit(0);
+  ::_exit(exit_code);
 }
 
 void fatal_error(const std::u16string& place, const std::u16string& message) {
   liba::TextOStream<char16_t>& log = get_log();
   log << u"Gluck: " << message << u" @ " << place << u"\n";
   log.flush();
-  platform::message_box(message, place);
-  terminate_process();
+  platform::show_fatal_message(message, place);
+  terminate_process(fatal_error_exit_code);
 }
 
 }  // namespace os

@@ -31,7 +31,9 @@ struct Boxes {
   std::mutex lock;
   std::deque<ShownMessageBox> shown;
   std::vector<Window> open;  // innermost last
-  bool at_once = true;
+  // Only a test makes the headless display answer by itself: everywhere
+  // else a box waits for its user.
+  bool at_once = false;
   std::optional<int> at_once_answer;
 };
 
@@ -192,7 +194,8 @@ int message_box(const std::u16string& text, const std::u16string& caption, Windo
       b.shown.push_back(ShownMessageBox{window, params.parent, caption, text, flags, 0});
     }
     b.open.push_back(window);
-    if (b.at_once) at_once = b.at_once_answer.value_or(escape_answer(flags));
+    if (b.at_once && display_kind() == DisplayKind::headless)
+      at_once = b.at_once_answer.value_or(escape_answer(flags));
   }
   const Window owner_top = params.parent ? get_top_level(params.parent) : Window{};
   const bool disabled_owner = owner_top && is_window_enabled(owner_top);
@@ -212,6 +215,7 @@ int message_box(const std::u16string& text, const std::u16string& caption, Windo
       break;
     }
     if (got == GetResult::failed) break;
+    translate_message(m);
     dispatch_message(m);
   }
   const int answer = box.answer ? box.answer : escape_answer(flags);
@@ -226,6 +230,22 @@ int message_box(const std::u16string& text, const std::u16string& caption, Windo
   record_answer(window, answer);
   if (quit) post_quit_message(quit_code);
   return answer;
+}
+
+void show_fatal_message(const std::u16string& text, const std::u16string& caption, Window owner) {
+  const DisplayKind kind = display_kind();
+  if (kind == DisplayKind::sdl) {
+    message_box(text, caption, owner, MB_OK);
+    return;
+  }
+  to_standard_error(text, caption, MB_OK);
+  bool answered_at_once = false;
+  {
+    Boxes& b = boxes();
+    std::lock_guard<std::mutex> lock(b.lock);
+    answered_at_once = b.at_once;
+  }
+  if (kind == DisplayKind::headless && answered_at_once) message_box(text, caption, owner, MB_OK);
 }
 
 void answer_message_boxes_at_once(std::optional<int> answer) {

@@ -40,10 +40,20 @@ inline constexpr int IDNO = 7;
 // with the Escape answer and is kept for the loop outside.
 //
 // Without any display the caption and text go to standard error, so that a
-// headless run still tells why it ended, and the box answers what changes
-// nothing: cancel, or no, or OK when that is the only button.
+// run without a screen still tells why it ended, and the box answers what
+// changes nothing: cancel, or no, or OK when that is the only button. On the
+// headless display the box waits like any other, answered by input or
+// dismiss_message_box, unless a test asked for answers at once (below).
 int message_box(const std::u16string& text, const std::u16string& caption, Window owner = {},
                 uint32_t flags = MB_OK);
+
+// The message of an error that ends the program. On a display a person
+// looks at it is a box that waits until it is answered; otherwise the
+// caption and text go to standard error, since a box nobody sees would
+// never be answered and the program never end. The headless display shows
+// the box as well while a test has it answer boxes at once, so the test
+// sees it.
+void show_fatal_message(const std::u16string& text, const std::u16string& caption, Window owner = {});
 
 // What a test sees of the boxes shown on the headless display.
 struct ShownMessageBox {
@@ -55,8 +65,9 @@ struct ShownMessageBox {
   int answer = 0;  // 0 while still open
 };
 
-// On the headless display a box is answered at once unless a test asked to
-// answer it itself; `answer` nullopt means the Escape answer.
+// A test asks the headless display to answer every box at once (nullopt:
+// with the Escape answer), or to leave them to the test again, as they are
+// at first. No other display ever answers by itself.
 void answer_message_boxes_at_once(std::optional<int> answer);
 void answer_message_boxes_by_test();
 

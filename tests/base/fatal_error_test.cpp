@@ -4,7 +4,9 @@
 
 #include "base/locks.h"
 #include "base/registry_path.h"
+#include "platform/shell/message_box.h"
 #include "platform/text/utf.h"
+#include "platform/window/headless_display.h"
 #include "tests/support/fatal_end.h"
 #include "tests/support/test_environment.h"
 
@@ -21,8 +23,30 @@ TEST(FatalError, LogsShowsAndEnds) {
             std::string::npos);
 }
 
-TEST(FatalErrorDeathTest, EndsTheProcessWithExitCodeZero) {
-  EXPECT_EXIT(fatal_error(u"here", u"broken skin"), testing::ExitedWithCode(0), "broken skin");
+// The end is a failure to anyone who started the program: never code 0.
+TEST(FatalErrorDeathTest, EndsTheProcessWithItsOwnExitCode) {
+  EXPECT_EXIT(fatal_error(u"here", u"broken skin"), testing::ExitedWithCode(70), "\\[here\\] broken skin");
+}
+
+// Nobody sees the headless display: the message goes to standard error and
+// the program ends rather than wait for an answer that never comes. A test
+// that has the headless display answer boxes at once sees the box too.
+TEST(FatalError, OnTheHeadlessDisplayGoesToStandardErrorAndEnds) {
+  platform::headless::start();
+  for (const bool answered_at_once : {false, true}) {
+    platform::clear_shown_message_boxes();
+    if (answered_at_once) platform::answer_message_boxes_at_once(std::nullopt);
+    const sonalin_test::FatalEnd end = sonalin_test::run_to_fatal_end([] { fatal_error(u"here", u"broken skin"); });
+    platform::answer_message_boxes_by_test();
+    EXPECT_TRUE(end.ended);
+    EXPECT_NE(end.shown.find("[here] broken skin"), std::string::npos) << end.shown;
+    const auto boxes = platform::shown_message_boxes();
+    ASSERT_EQ(boxes.size(), answered_at_once ? 1u : 0u);
+    if (answered_at_once) {
+      EXPECT_EQ(boxes[0].caption, u"here");
+    }
+  }
+  platform::headless::stop();
 }
 
 TEST(Locks, MutexIsRecursiveAndEventsSignal) {

@@ -12,16 +12,13 @@ namespace {
 
 using namespace testing_support;
 
+// Boxes on the headless display wait for their answer, as everywhere, unless
+// a test asks otherwise; these tests answer them as the user does.
 class DrawnMessageBox : public DeviceScreenTest {
  protected:
   void SetUp() override {
     DeviceScreenTest::SetUp();
-    answer_message_boxes_by_test();
     owner = make_form(Rect{0, 52, 480, 640}, rgb(255, 255, 255));
-  }
-  void TearDown() override {
-    answer_message_boxes_at_once(std::nullopt);
-    DeviceScreenTest::TearDown();
   }
   Window owner;
 };

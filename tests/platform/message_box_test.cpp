@@ -34,7 +34,7 @@ class HeadlessBox : public testing::Test {
   void TearDown() override {
     for (Window w : thread_windows(current_thread_id())) destroy_window(w);
     pump();
-    answer_message_boxes_at_once(std::nullopt);
+    answer_message_boxes_by_test();
     release_tick_count();
     headless::stop();
   }
@@ -62,6 +62,7 @@ TEST_F(HeadlessBox, AnsweredAtOnceIsRecordedAndGivesTheOwnerBack) {
 
 // A long run keeps only the latest boxes, not one record per box ever shown.
 TEST_F(HeadlessBox, HistoryKeepsOnlyTheLatestBoxes) {
+  answer_message_boxes_at_once(std::nullopt);
   for (int i = 0; i < 100; ++i) message_box(std::u16string(u"box ") + char16_t(u'0' + i % 10), u"Many");
   const auto shown = shown_message_boxes();
   ASSERT_EQ(shown.size(), 32u);
@@ -111,7 +112,6 @@ LResult nested_b(Window window, uint32_t message, WParam wparam, LParam lparam) 
 }
 
 TEST_F(HeadlessBox, NestedLoopKeepsOtherWindowsRunningAndReturnsWhenDismissed) {
-  answer_message_boxes_by_test();
   Nested nested;
   g_nested = &nested;
   register_class(WindowClass{u"NestedA", 0, &nested_a});
@@ -159,8 +159,9 @@ LResult class_probe(Window, uint32_t message, WParam, LParam) {
   return 0;
 }
 
+// Unless a test asks for answers at once, the box stays up until input
+// answers it.
 TEST_F(HeadlessBox, BoxIsATopLevelWindowOfItsClassAnsweredByKeys) {
-  answer_message_boxes_by_test();
   register_class(WindowClass{u"ClassProbe", 0, &class_probe});
   CreateWindowParams params;
   params.class_name = u"ClassProbe";
