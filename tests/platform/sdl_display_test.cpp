@@ -15,8 +15,13 @@
 #include <thread>
 #include <vector>
 
+#include <filesystem>
+
+#include "platform/gfx/colour.h"
 #include "platform/gfx/picture.h"
 #include "platform/text/utf.h"
+#include "platform/window/types.h"
+#include "tests/platform/x_close_request.h"
 #include "tests/support/test_environment.h"
 
 extern char** environ;
@@ -63,7 +68,17 @@ struct Screenshot {
   int32_t width = 0, height = 0;
   std::vector<uint32_t> pixels;
   uint32_t at(int32_t x, int32_t y) const { return pixels[static_cast<size_t>(y) * width + x] & 0x00FFFFFFu; }
+
+  // Kept in the build folder for a person to look at.
+  void keep(const std::string& name) const {
+    Bitmap b(width, height);
+    std::copy(pixels.begin(), pixels.end(), b.pixels().begin());
+    std::filesystem::create_directories(SONALIN_SCREENSHOTS);
+    EXPECT_TRUE(write_png(b, std::string(SONALIN_SCREENSHOTS) + "/" + name + ".png"));
+  }
 };
+
+uint32_t rgb_of(Colour c) { return pixel_of(c) & 0x00FFFFFFu; }
 
 uint32_t big_endian(const std::string& b, size_t word) {
   const auto* p = reinterpret_cast<const unsigned char*>(b.data()) + word * 4;
@@ -126,9 +141,61 @@ class SdlDisplay : public testing::Test {
     return read_file(folder_ + "/probe.txt");
   }
 
-  std::string folder_, display_;
+  // Starts the probe and gives its desktop window the X server's keyboard;
+  // false when it did not come up on the SDL display.
+  bool start_probe_with_keyboard() {
+    if (start_probe().find("ready sdl") == std::string::npos) return false;
+    const std::string found = x("xdotool search --name '^Sonalin$'");
+    if (found.empty()) return false;
+    window_ = found.substr(0, found.find('\n'));
+    const std::string geometry = x("xdotool getwindowgeometry " + window_);
+    const size_t at = geometry.find("Position:");
+    if (at == std::string::npos || std::sscanf(geometry.c_str() + at, "Position: %d,%d", &left_, &top_) != 2)
+      return false;
+    x("xdotool windowfocus --sync " + window_);
+    return true;
+  }
+
+  // The colour shown at a point of the device screen.
+  uint32_t shown_at(const Screenshot& shot, Point device) const { return shot.at(left_ + device.x, top_ + device.y); }
+
+  std::string output() const { return read_file(folder_ + "/probe.txt"); }
+  bool wait_for_output(const std::string& text) const { return wait_for(folder_ + "/probe.txt", text); }
+
+  Screenshot screenshot() {
+    Screenshot root;
+    const std::string shot = folder_ + "/root.xwd";
+    x("xwd -root -silent > " + shot);
+    EXPECT_TRUE(read_xwd(read_file(shot), root));
+    return root;
+  }
+
+  bool probe_running() {
+    if (probe_ <= 0) return false;
+    if (waitpid(probe_, &probe_status_, WNOHANG) == 0) return true;
+    probe_ = 0;
+    return false;
+  }
+
+  // The probe's exit code once it ended (ten seconds at most); -1 when it
+  // did not end or was killed.
+  int exit_code() {
+    for (int i = 0; i < 200 && probe_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (probe_running()) return -1;
+    return WIFEXITED(probe_status_) ? WEXITSTATUS(probe_status_) : -1;
+  }
+
+  std::string folder_, display_, window_;
+  int left_ = 0, top_ = 0;  // the desktop window on the X screen
   pid_t xvfb_ = 0, probe_ = 0;
+  int probe_status_ = 0;
 };
+
+size_t count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
 
 TEST_F(SdlDisplay, TheWindowShowsTheComposedScreenAndXInputArrivesAsMessages) {
   ASSERT_NE(start_probe().find("ready sdl"), std::string::npos);
@@ -144,6 +211,7 @@ TEST_F(SdlDisplay, TheWindowShowsTheComposedScreenAndXInputArrivesAsMessages) {
   // screen the probe composed (the clock in the top bar may have moved on
   // meanwhile, nothing else).
   const std::string png = read_file(folder_ + "/composed.png");
+  sonalin_test::write_file(std::string(SONALIN_SCREENSHOTS) + "/probe-composed.png", png);
   LoadResult<Bitmap> composed = decode_picture({reinterpret_cast<const uint8_t*>(png.data()), png.size()});
   ASSERT_TRUE(composed.ok()) << platform::to_utf8(composed.reason());
   const Bitmap& screen = composed.value();
@@ -157,6 +225,7 @@ TEST_F(SdlDisplay, TheWindowShowsTheComposedScreenAndXInputArrivesAsMessages) {
     x("xwd -root -silent > " + shot);
     Screenshot root;
     ASSERT_TRUE(read_xwd(read_file(shot), root));
+    root.keep("probe-shown");
     ASSERT_LE(left + screen.width(), root.width);
     ASSERT_LE(top + screen.height(), root.height);
     differing_below_top_bar = differing = 0;
@@ -170,24 +239,107 @@ TEST_F(SdlDisplay, TheWindowShowsTheComposedScreenAndXInputArrivesAsMessages) {
   EXPECT_EQ(differing_below_top_bar, 0);
   EXPECT_LT(differing, 480 * 52 / 4);
 
-  // A click in the blue front window (client origin at (0, 352) on the
-  // device screen), a second one soon after at the same place, and keys.
+  // Keys, which the window made last takes without a tap first, then a
+  // click in the blue front window (client origin at (0, 352) on the device
+  // screen) and a second one soon after at the same place.
   x("xdotool windowfocus --sync " + id);
-  x("xdotool mousemove --window " + id + " 100 500 click 1");
-  x("xdotool mousemove --window " + id + " 100 500 click 1");
   x("xdotool key a Return");
-  ASSERT_TRUE(wait_for(folder_ + "/probe.txt", "keyup 13"));
+  x("xdotool mousemove --window " + id + " 100 500 click 1");
+  x("xdotool mousemove --window " + id + " 100 500 click 1");
+  ASSERT_TRUE(wait_for(folder_ + "/probe.txt", "double 100 148\nup 100 148\n"));
   const std::string messages = read_file(folder_ + "/probe.txt");
-  const std::string expected[] = {"down 100 148\nup 100 148\n",
-                                  "double 100 148\nup 100 148\n",
-                                  "keydown 65\nchar 97\nkeyup 65\n",
-                                  "keydown 13\nchar 13\nkeyup 13\n"};
+  const std::string expected[] = {"keydown 65 char 97\nkeyup 65\n",
+                                  "keydown 13 char 13\nkeyup 13\n",
+                                  "down 100 148\nup 100 148\n",
+                                  "double 100 148\nup 100 148\n"};
   size_t from = 0;
   for (const std::string& e : expected) {
     const size_t at = messages.find(e, from);
     EXPECT_NE(at, std::string::npos) << "missing, in order: " << e << "in:\n" << messages;
     if (at != std::string::npos) from = at + e.size();
   }
+}
+
+// A message box waits for its user on a real display, however long.
+TEST_F(SdlDisplay, AMessageBoxStaysUntilAClickOrAKeyAnswersIt) {
+  ASSERT_TRUE(start_probe_with_keyboard()) << output();
+  x("xdotool key b");
+  ASSERT_TRUE(wait_for_output("box at ")) << output();
+  int no_x = 0, no_y = 0;
+  ASSERT_EQ(std::sscanf(output().c_str() + output().find("box at "), "box at %d %d", &no_x, &no_y), 2);
+  // Time passes with no input: the box is still up and shown.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(count(output(), "box "), 1u) << output();
+  const Screenshot shown = screenshot();
+  shown.keep("message-box");
+  EXPECT_NE(shown_at(shown, Point{no_x, no_y}), rgb_of(rgb(30, 30, 200)));  // its No button, over the front window
+  // A click on No answers it; the next one is answered by Enter (Yes).
+  x("xdotool mousemove --window " + window_ + " " + std::to_string(no_x) + " " + std::to_string(no_y) + " click 1");
+  ASSERT_TRUE(wait_for_output("box 7\n")) << output();
+  x("xdotool key b");
+  ASSERT_TRUE(wait_for_output("box at " + std::to_string(no_x)));
+  x("xdotool key Return");
+  ASSERT_TRUE(wait_for_output("box 6\n")) << output();
+}
+
+// A fatal error shows its box until the user answers it, then ends the
+// program with a code that no script takes for success.
+TEST_F(SdlDisplay, AFatalErrorWaitsForItsBoxThenEndsWithItsExitCode) {
+  ASSERT_TRUE(start_probe_with_keyboard()) << output();
+  x("xdotool key f");
+  ASSERT_TRUE(wait_for_output("keydown 70")) << output();
+  // The box's caption strip appears below the top bar, in the bar's colour.
+  bool box_shown = false;
+  for (int attempt = 0; attempt < 100 && !box_shown; ++attempt) {
+    if (attempt) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const Screenshot shot = screenshot();
+    for (int32_t y = 60; y < 640 && !box_shown; ++y) box_shown = shown_at(shot, Point{240, y}) == rgb_of(rgb(0, 48, 120));
+    if (box_shown) shot.keep("fatal-error");
+  }
+  ASSERT_TRUE(box_shown);
+  EXPECT_TRUE(probe_running());
+  x("xdotool key Return");
+  EXPECT_EQ(exit_code(), 70);
+}
+
+// The modifiers of a key are those held when it was pressed, even when the
+// program takes Shift down, Tab and Shift up together after being busy.
+TEST_F(SdlDisplay, ShiftDownTabShiftUpInOneBatchIsAShiftedTab) {
+  ASSERT_TRUE(start_probe_with_keyboard()) << output();
+  x("xdotool key w keydown shift key Tab keyup shift key q");
+  ASSERT_TRUE(wait_for_output("keydown 81")) << output();
+  EXPECT_NE(output().find("keydown 9 shift char 9\n"), std::string::npos) << output();
+}
+
+// A key's character comes with its key-down, and a key that closes a
+// pop-up menu leaves no character for the window under the menu.
+TEST_F(SdlDisplay, CharactersComeWithTheirKeysAndMenusKeepTheirKeys) {
+  ASSERT_TRUE(start_probe_with_keyboard()) << output();
+  const std::string digits = "0123456789012345678901234567890123456789";
+  x("xdotool key m Escape m Down Return");
+  x("xdotool type " + digits);
+  x("xdotool key q");
+  ASSERT_TRUE(wait_for_output("keydown 81")) << output();
+  const std::string out = output();
+  EXPECT_NE(out.find("menu 0\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("menu 1\n"), std::string::npos) << out;
+  EXPECT_EQ(count(out, "\nchar "), 0u) << "a character came apart from its key:\n" << out;
+  size_t from = out.find("menu 1\n");
+  for (char digit : digits) {
+    const std::string line = "keydown " + std::to_string(digit) + " char " + std::to_string(digit) + "\n";
+    const size_t at = out.find(line, from);
+    ASSERT_NE(at, std::string::npos) << "missing, in order: " << line << "in:\n" << out;
+    from = at + line.size();
+  }
+}
+
+// The window's close button is one close request for the screen in front.
+TEST_F(SdlDisplay, OneClickOnTheCloseButtonClosesOnce) {
+  ASSERT_TRUE(start_probe_with_keyboard()) << output();
+  ASSERT_TRUE(sonalin_test::send_close_request(display_, std::stoul(window_)));
+  x("xdotool key q");
+  ASSERT_TRUE(wait_for_output("keydown 81")) << output();
+  EXPECT_EQ(count(output(), "close\n"), 1u) << output();
 }
 
 TEST(DisplayChoice, WithoutAnyDisplayTheProgramStartsHeadless) {
