@@ -95,6 +95,9 @@ void Form::run_message_loop() {
       return;
     }
     if (got != platform::GetResult::message) return;
+    // A key-down's character is made here, so it follows its key in this
+    // loop and never outlives a loop that kept the key to itself.
+    platform::translate_message(message);
     platform::dispatch_message(message);
     if (!is_smartphone_class()) send_pocket_key(message);
     // Only this form's own request ends this loop; a request of a form
