@@ -150,7 +150,8 @@ TEST(SchedulerDeathTest, EndsTheProcessWhenActiveObjectsOutliveTheirTime) {
         leaked->SetActive();
         scheduler.reset();
       },
-      testing::ExitedWithCode(0), "Some active objects still live while scheduler is terminating active_counter=1");
+      testing::ExitedWithCode(os::fatal_error_exit_code),
+      "Some active objects still live while scheduler is terminating active_counter=1");
   EXPECT_EXIT(
       {
         CActiveScheduler scheduler;
@@ -162,7 +163,8 @@ TEST(SchedulerDeathTest, EndsTheProcessWhenActiveObjectsOutliveTheirTime) {
           careless.SetActive();
         }
       },
-      testing::ExitedWithCode(0), "CActive::~CActive\\(\\)\\] Active object [0-9]+ is already active");
+      testing::ExitedWithCode(os::fatal_error_exit_code),
+      "CActive::~CActive\\(\\)\\] Active object [0-9]+ is already active");
 }
 
 TEST(ActiveIds, StartAtOneAndGrowByOneForTimersAndOtherObjects) {

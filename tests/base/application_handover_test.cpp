@@ -121,12 +121,12 @@ TEST(ApplicationHandover, SecondStartHandsOverItsCommandLineAndEnds) {
   ASSERT_TRUE(wait_for_line(first.report, "got []", 2));
   end_first(first, folder);
 
-  const std::vector<std::string> expected = {"first",         "released",       "ready",         "copydata 0 12",
-                                             "got [record]",  "active main",    "copydata 0 0",  "got []",
+  const std::vector<std::string> expected = {"first",         "active main",    "released",      "ready",
+                                             "copydata 0 12", "got [record]",   "copydata 0 0",  "got []",
                                              "copydata 0 14", "got [\"a b\" c]", "copydata 0 0",  "got []",
                                              "copydata 0 18", "got [twin-exit]", "end"};
   std::vector<std::string> seen = lines_of(first.report);
-  // Activation is reported once; later hand-overs find the window in front.
+  // The window is active from its start; hand-overs find it in front.
   EXPECT_EQ(seen, expected);
 }
 
@@ -172,9 +172,9 @@ TEST(ApplicationHandover, StartsWaitForTheHolderOfTheMutex) {
   ASSERT_TRUE(wait_for_line(first.report, "got [record]"));
   end_first(first, folder);
   const std::vector<std::string> seen = lines_of(first.report);
-  ASSERT_GE(seen.size(), 4u);
-  EXPECT_EQ(std::vector<std::string>(seen.begin(), seen.begin() + 4),
-            (std::vector<std::string>{"first", "holding", "released", "ready"}));
+  ASSERT_GE(seen.size(), 5u);
+  EXPECT_EQ(std::vector<std::string>(seen.begin(), seen.begin() + 5),
+            (std::vector<std::string>{"first", "active main", "holding", "released", "ready"}));
 }
 
 TEST(ApplicationHandover, AHolderKilledOutrightDoesNotBlockLaterStarts) {

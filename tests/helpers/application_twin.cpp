@@ -107,8 +107,11 @@ int main(int argc, char** argv) {
     platform::register_class(platform::WindowClass{u"#32770", 0, &main_procedure});
     params.class_name = u"#32770";
     // Created last, the box stands in front of the main window, as a
-    // message box does, but it is not brought forward yet.
+    // message box does; made disabled, it does not take the activation, so
+    // it is not brought forward yet.
+    params.style |= platform::WS_DISABLED;
     g_box = platform::create_window(params);
+    platform::enable_window(g_box, true);
   }
 
   if (never_release) {

@@ -73,8 +73,8 @@ struct Screenshot {
   void keep(const std::string& name) const {
     Bitmap b(width, height);
     std::copy(pixels.begin(), pixels.end(), b.pixels().begin());
-    std::filesystem::create_directories(SONALIN_SCREENSHOTS);
-    EXPECT_TRUE(write_png(b, std::string(SONALIN_SCREENSHOTS) + "/" + name + ".png"));
+    std::filesystem::create_directories(SONALIN_TEST_ARTEFACTS);
+    EXPECT_TRUE(write_png(b, std::string(SONALIN_TEST_ARTEFACTS) + "/" + name + ".png"));
   }
 };
 
@@ -211,7 +211,7 @@ TEST_F(SdlDisplay, TheWindowShowsTheComposedScreenAndXInputArrivesAsMessages) {
   // screen the probe composed (the clock in the top bar may have moved on
   // meanwhile, nothing else).
   const std::string png = read_file(folder_ + "/composed.png");
-  sonalin_test::write_file(std::string(SONALIN_SCREENSHOTS) + "/probe-composed.png", png);
+  sonalin_test::write_file(std::string(SONALIN_TEST_ARTEFACTS) + "/probe-composed.png", png);
   LoadResult<Bitmap> composed = decode_picture({reinterpret_cast<const uint8_t*>(png.data()), png.size()});
   ASSERT_TRUE(composed.ok()) << platform::to_utf8(composed.reason());
   const Bitmap& screen = composed.value();

@@ -126,15 +126,21 @@ TEST(KeyCodes, VirtualKeysBecomeTheFrameworksCodes) {
   for (const auto& [virtual_key, code] : table) EXPECT_EQ(key_code_of(virtual_key), code) << virtual_key;
 }
 
-TEST_F(AnchorLayout, ModifiersAreReadFromTheKeyStateNow) {
+// The modifiers held are those the keys taken from the queue so far left
+// down: a key is handled with the modifiers of its own time.
+TEST_F(AnchorLayout, ModifiersAreReadFromTheKeysTakenSoFar) {
   using namespace rirezar;
+  platform::testing_support::make_window(platform::WS_POPUP | platform::WS_VISIBLE);
   platform::input_key_down(17);
+  EXPECT_FALSE(modifier_held(key::control));  // not taken yet
+  pump();
   EXPECT_TRUE(modifier_held(key::control));
   EXPECT_FALSE(modifier_held(key::shift));
   EXPECT_FALSE(modifier_held(key::alt));
   platform::input_key_down(16);
   platform::input_key_down(18);
   platform::input_key_up(17);
+  pump();
   EXPECT_FALSE(modifier_held(key::control));
   EXPECT_TRUE(modifier_held(key::shift));
   EXPECT_TRUE(modifier_held(key::alt));

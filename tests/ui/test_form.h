@@ -66,8 +66,11 @@ class TestForm : public Container, public rirezar::FormWindow {
     params.y = origin.y;
     params.width = size.width;
     params.height = size.height;
-    params.create_param = reinterpret_cast<platform::LParam>(this);
     window_ = platform::create_window(params);
+    // Attached once the window exists, as a form's implementation is: the
+    // activation a new window gets reaches the container only through
+    // activate(), when its controls are there.
+    platform::set_window_user_data(window_, reinterpret_cast<platform::LParam>(this));
     // As a form does when it places its window.
     set_rect(Point{}, size);
     invalidate(Point{}, size);
@@ -75,11 +78,12 @@ class TestForm : public Container, public rirezar::FormWindow {
   }
   ~TestForm() override { platform::destroy_window(window_); }
 
-  // Brings the window forward with the keyboard focus, which activates the
+  // Brings the window forward with the keyboard focus and activates the
   // container, as a form does when its modal loop starts.
   void activate() {
     platform::set_foreground_window(window_);
     platform::set_focus(window_);
+    set_active(true);
   }
 
   platform::Window window() const override { return window_; }
@@ -100,7 +104,6 @@ class TestForm : public Container, public rirezar::FormWindow {
  private:
   static platform::LResult procedure(platform::Window window, uint32_t message, platform::WParam wparam,
                                      platform::LParam lparam) {
-    if (message == platform::WM_CREATE) platform::set_window_user_data(window, lparam);
     auto* form = reinterpret_cast<TestForm*>(platform::get_window_user_data(window));
     if (!form) return platform::default_window_procedure(window, message, wparam, lparam);
     const Point point{platform::low_word(static_cast<uintptr_t>(lparam)),
