@@ -74,6 +74,11 @@ class WaveOutDevice final : public audio_backend::PlaybackSource {
     return MMSYSERR_NOERROR;
   }
 
+  uint64_t played() {
+    std::lock_guard<std::mutex> lock(queue_lock_);
+    return played_;
+  }
+
   std::atomic<uint32_t> volume_{full_volume};
   std::unique_ptr<audio_backend::PlaybackStream> stream_;
   uintptr_t handle_ = 0;
@@ -217,6 +222,14 @@ WaveResult wave_out_get_volume(WaveOutHandle handle, uint32_t* volume) {
   if (!device) return MMSYSERR_INVALHANDLE;
   if (!volume) return MMSYSERR_INVALPARAM;
   *volume = device->volume_.load();
+  return MMSYSERR_NOERROR;
+}
+
+WaveResult wave_out_get_position(WaveOutHandle handle, uint64_t* bytes) {
+  auto device = devices().find(handle);
+  if (!device) return MMSYSERR_INVALHANDLE;
+  if (!bytes) return MMSYSERR_INVALPARAM;
+  *bytes = device->played();
   return MMSYSERR_NOERROR;
 }
 

@@ -30,6 +30,10 @@ WaveResult wave_out_close(WaveOutHandle handle);
 // A mono device uses the left half.
 WaveResult wave_out_set_volume(WaveOutHandle handle, uint32_t volume);
 WaveResult wave_out_get_volume(WaveOutHandle handle, uint32_t* volume);
+// The bytes the device has taken for playing since it was opened, what was
+// played before a reset included: with what was written, it tells how much
+// of that the listener has not heard yet.
+WaveResult wave_out_get_position(WaveOutHandle handle, uint64_t* bytes);
 
 // Plays a WAV file to its end before returning (the start and end beeps).
 // False when the file cannot be read or no output device opens.

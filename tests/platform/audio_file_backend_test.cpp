@@ -275,10 +275,14 @@ TEST_F(FilePlayback, PauseHoldsTheOutputAndResetReturnsEverything) {
   ASSERT_EQ(wave_out_reset(device), MMSYSERR_NOERROR);
   EXPECT_EQ(returned(1), (std::vector<WaveHeader*>{&second.header}));
   EXPECT_TRUE(second.header.done());
+  uint64_t position = 0;
+  ASSERT_EQ(wave_out_get_position(device, &position), MMSYSERR_NOERROR);
   close(device);
   const std::vector<uint8_t> written = read_wav(out());
   EXPECT_GE(written.size(), 1600u);
   EXPECT_LT(written.size(), 1600u + 16000u);
+  EXPECT_EQ(position, written.size()) << "the position counts what was played, not what the reset returned";
+  EXPECT_EQ(wave_out_get_position(device, &position), MMSYSERR_INVALHANDLE);
 }
 
 TEST_F(FilePlayback, VolumeScalesEachChannel) {
