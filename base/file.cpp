@@ -30,6 +30,7 @@ File::File(const std::u16string& name, int mode) {
     case read_mode: flags = O_RDONLY; break;
     case write_new: flags = O_WRONLY | O_CREAT | O_TRUNC; break;
     case append: flags = O_WRONLY | O_CREAT; break;
+    case create_new: flags = O_WRONLY | O_CREAT | O_EXCL; break;
     default: flags = O_RDWR | O_CREAT; break;
   }
   const std::string native = platform::to_file_name(expand_path(name));

@@ -13,7 +13,9 @@ namespace os {
 // "can't open file '<name>'" and then answers 0 / false to everything.
 class File : public liba::ResourceReaderWriterBase, liba::Nocopy {
  public:
-  enum Mode { read_mode = 0, write_new = 1, append = 2, read_write = 3 };
+  // create_new makes the file and fails when one of that name exists, so two
+  // writers never end up sharing a file.
+  enum Mode { read_mode = 0, write_new = 1, append = 2, read_write = 3, create_new = 4 };
 
   File(const std::u16string& name, int mode);
   ~File() override;

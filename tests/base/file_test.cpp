@@ -65,6 +65,16 @@ TEST(File, OpenModes) {
     EXPECT_EQ(f.read(&c, 1), 1u);
     EXPECT_EQ(c, 'y');
   }
+  {  // create new refuses an existing file and leaves it as it was
+    File f(u16(path), File::create_new);
+    EXPECT_FALSE(f.good());
+  }
+  EXPECT_EQ(read_file(path), "abcd");
+  {  // and makes a missing one, empty
+    File f(u16(dir + "/fresh.bin"), File::create_new);
+    ASSERT_TRUE(f.good());
+    EXPECT_EQ(f.size(), 0u);
+  }
   {  // any other mode value reads and writes, keeping the contents
     File f(u16(path), 7);
     ASSERT_TRUE(f.good());
