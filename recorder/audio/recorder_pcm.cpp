@@ -69,17 +69,23 @@ class RecorderPCMImpl : public liba::Thread {
 
   ~RecorderPCMImpl() override {
     log_line(u"recorder ~RecorderPCMImpl " + tick_text() + u"\n");
-    {
-      liba::ScopedLock lock(lock_);
-      if (device_ != 0) {
-        state_ = closed;
-        if (platform::wave_in_reset(device_) != platform::MMSYSERR_NOERROR) log_line(u"recorder bad reset!!!!!\n");
-        if (platform::wave_in_close(device_) != platform::MMSYSERR_NOERROR) log_line(u"recorder bad close!!!!!\n");
-      }
-    }
+    stop_device();
     request_stop();
     wake_worker();
     join();
+  }
+
+  // The reset returns every queued buffer, the one being filled with what
+  // it holds; they are handed on here, on the caller's thread, since the
+  // worker collects nothing once the state is closed.
+  void stop_device() {
+    liba::ScopedLock lock(lock_);
+    if (device_ == 0 || state_ == closed) return;
+    const bool was_recording = state_ == recording;
+    state_ = closed;
+    if (platform::wave_in_reset(device_) != platform::MMSYSERR_NOERROR) log_line(u"recorder bad reset!!!!!\n");
+    if (was_recording) hand_on_returned();
+    if (platform::wave_in_close(device_) != platform::MMSYSERR_NOERROR) log_line(u"recorder bad close!!!!!\n");
   }
 
   bool start_recording() {
@@ -192,23 +198,37 @@ class RecorderPCMImpl : public liba::Thread {
       if (device_ == 0) return;
       platform::WaveHeader& header = headers_[ring_];
       if (!header.done()) continue;
-      ring_ = (ring_ + 1) % buffer_count;
-      if (platform::wave_in_unprepare_header(device_, &header) != platform::MMSYSERR_NOERROR)
-        log_line(u"recorder bad unprepare!!!!!\n");
-      // An empty block would tell the stages downstream that the data ended.
-      if (header.bytes_recorded > 0) {
-        PCMData block;
-        block.samples = liba::SharedBuffer(header.bytes_recorded, header.data);
-        block.channels = channels_;
-        block.bits_per_sample = bits_per_sample_;
-        block.sample_rate = sample_rate_;
-        push<PCMData>(owner_, block);
-      }
-      header.bytes_recorded = 0;
-      header.user = 0;
-      header.flags.store(0);
-      if (state_ != closed) queue_buffer(header);
+      take_finished(header);
+      queue_buffer(header);
     }
+  }
+
+  // After a reset every buffer is back, in ring order from the one expected
+  // next.
+  void hand_on_returned() {
+    for (int looks = 0; looks < buffer_count; ++looks) {
+      platform::WaveHeader& header = headers_[ring_];
+      if (!header.done()) return;
+      take_finished(header);
+    }
+  }
+
+  void take_finished(platform::WaveHeader& header) {
+    ring_ = (ring_ + 1) % buffer_count;
+    if (platform::wave_in_unprepare_header(device_, &header) != platform::MMSYSERR_NOERROR)
+      log_line(u"recorder bad unprepare!!!!!\n");
+    // An empty block would tell the stages downstream that the data ended.
+    if (header.bytes_recorded > 0) {
+      PCMData block;
+      block.samples = liba::SharedBuffer(header.bytes_recorded, header.data);
+      block.channels = channels_;
+      block.bits_per_sample = bits_per_sample_;
+      block.sample_rate = sample_rate_;
+      push<PCMData>(owner_, block);
+    }
+    header.bytes_recorded = 0;
+    header.user = 0;
+    header.flags.store(0);
   }
 
   liba::Mutex lock_;
@@ -242,6 +262,7 @@ PCMData RecorderPCM::get_data(int32_t) {
 }
 
 bool RecorderPCM::start() { return impl_->start_recording(); }
+void RecorderPCM::stop() { impl_->stop_device(); }
 bool RecorderPCM::pause() { return impl_->pause(); }
 bool RecorderPCM::is_paused() { return impl_->is_paused(); }
 bool RecorderPCM::is_active() { return impl_->is_active(); }

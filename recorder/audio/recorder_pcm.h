@@ -14,6 +14,11 @@ class Recorder : public Provider<PCMData> {
   ~Recorder() override = default;
   // Asks the device to start; false when it could not be opened.
   virtual bool start() = 0;
+  // Ends the capture and hands on, in order, everything captured up to now,
+  // the buffer being filled included; nothing is pushed afterwards. The end
+  // of a recording calls it while the stages are still linked, so that its
+  // last moments reach the note.
+  virtual void stop() = 0;
   virtual bool pause() = 0;
   virtual bool is_paused() = 0;
   virtual bool is_active() = 0;
@@ -30,13 +35,12 @@ class RecorderPCMImpl;
 class RecorderPCM : public Recorder {
  public:
   RecorderPCM(int32_t channels, int32_t sample_rate, int32_t bits_per_sample);
-  // Stops the device and the worker; up to the last 200 ms that the device
-  // had not yet handed over are not pushed. What the worker pushes while
-  // it ends still reaches the consumer, which the recorder then lets go of.
+  // Stops the device as stop does, then the worker.
   ~RecorderPCM() override;
 
   PCMData get_data(int32_t count) override;
   bool start() override;
+  void stop() override;
   bool pause() override;
   bool is_paused() override;
   bool is_active() override;

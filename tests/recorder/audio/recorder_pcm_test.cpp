@@ -167,6 +167,37 @@ TEST_F(RecorderPCMTest, DestroyingEarlyLosesAtMostTheLastBuffer) {
   EXPECT_TRUE(std::equal(captured.begin(), captured.end(), heard.begin()));
 }
 
+std::atomic<uint64_t> g_captured_bytes{0};
+void count_bytes(const platform::WaveHeader* header) { g_captured_bytes += header->bytes_recorded; }
+
+// The end of a recording: the buffer the device was filling, and any it had
+// finished that were not collected yet, are handed on by stop; after it,
+// nothing more.
+TEST_F(RecorderPCMTest, StopHandsOnEverythingCapturedThenNothing) {
+  const std::vector<uint8_t> heard = tone(8000, 10.0);
+  for (const uint64_t stop_at : {uint64_t{3200 * 2 + 1000}, uint64_t{3200 * 4 + 2500}}) {
+    hear(heard, 8000, 4.0);
+    g_captured_bytes = 0;
+    platform::set_wave_in_done_observer(&count_bytes);
+    Collector sink;
+    {
+      RecorderPCM recorder(1, 8000, 16);
+      link<PCMData>(recorder, &sink);
+      ASSERT_TRUE(recorder.start());
+      // The device reports its buffers only once full: what it holds comes
+      // from the file at the pace of the backend, which is waited for here.
+      ASSERT_TRUE(wait_until([&] { return g_captured_bytes.load() >= stop_at - 1000; }));
+      recorder.stop();
+      EXPECT_EQ(sink.bytes(), g_captured_bytes.load()) << "every byte captured was handed on";
+      EXPECT_FALSE(recorder.is_active());
+    }
+    platform::set_wave_in_done_observer(nullptr);
+    const std::vector<uint8_t> captured = joined(sink.blocks());
+    EXPECT_EQ(captured.size(), g_captured_bytes.load()) << "nothing after stop";
+    EXPECT_TRUE(std::equal(captured.begin(), captured.end(), heard.begin()));
+  }
+}
+
 TEST_F(RecorderPCMTest, LogsItsStartAndPausesWithTheBufferBeingFilled) {
   set_logging(true);
   hear(tone(8000, 10.0), 8000, 1.0);
