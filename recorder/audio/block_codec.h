@@ -102,6 +102,13 @@ class BlockDecoderPCM : public Provider<PCMData>, public Consumer<Data>, liba::N
     push<PCMData>(*this, decode_block(block));
   }
 
+  // Decoded frames not yet handed out: the reader's position is that much
+  // ahead of what the decoder delivered.
+  int64_t held_frames() {
+    liba::ScopedLock lock(this->mutex());
+    return held_.frames();
+  }
+
   // After a seek: what was decoded at the old place and not yet handed out
   // is dropped, or it would play at the new one.
   void reset() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -33,6 +34,9 @@ class PlayChain {
   // After a seek: the decoder drops what it decoded at the old place, and
   // one that carries state from frame to frame starts afresh.
   virtual void reset_decoder() {}
+  // Frames the decoder has decoded but not yet handed on (0 without a
+  // decoder): the reader stands that much ahead of what the provider gave.
+  virtual int64_t held_frames() { return 0; }
 };
 
 // Opens the note with the first reader that accepts it, trying PCM, ADPCM

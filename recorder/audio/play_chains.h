@@ -58,6 +58,7 @@ class PlayChainReaderDecoder : public PlayChainReaderOnlyBase<Reader> {
 
   Provider<PCMData>& provider() override { return *decoder_; }
   void reset_decoder() override { decoder_->reset(); }
+  int64_t held_frames() override { return decoder_->held_frames(); }
 
  protected:
   using Data = typename PlayChainReaderOnlyBase<Reader>::Data;

@@ -93,6 +93,17 @@ class PlayerPCMImpl : public liba::Thread {
     return peaks_[channel <= 0 ? 0 : 1];
   }
 
+  int64_t held_frames() {
+    liba::ScopedLock lock(owner_.mutex());
+    int64_t held = pending_.frames();
+    const int64_t frame_size = channels_ * ((bits_ + 7) / 8);
+    uint64_t played = 0;
+    if (device_ != 0 && frame_size > 0 &&
+        platform::wave_out_get_position(device_, &played) == platform::MMSYSERR_NOERROR && played < bytes_written_)
+      held += static_cast<int64_t>(bytes_written_ - played) / frame_size;
+    return held;
+  }
+
  protected:
   void run() override {
     set_priority(1);
@@ -216,6 +227,7 @@ class PlayerPCMImpl : public liba::Thread {
     }
     for (platform::WaveHeader& header : headers_) header.user = 0;
     frames_pulled_ = 0;
+    bytes_written_ = 0;
   }
 
   void pull_more() {
@@ -248,6 +260,7 @@ class PlayerPCMImpl : public liba::Thread {
       header.buffer_length = length;
       platform::wave_out_prepare_header(device_, &header);
       platform::wave_out_write(device_, &header);
+      bytes_written_ += length;
       if (length < buffer_size_) return false;
     }
     return true;
@@ -306,6 +319,9 @@ class PlayerPCMImpl : public liba::Thread {
   int32_t rate_ = 0;
   uint32_t buffer_size_ = 0;
   int64_t frames_pulled_ = 0;
+  // Since the device was opened; with the device's position it tells what
+  // is still to be heard.
+  uint64_t bytes_written_ = 0;
   PCMData pending_;
   liba::Event ready_{true};
   int state_ = idle;
@@ -335,5 +351,6 @@ bool PlayerPCM::device_failed() { return impl_->device_failed(); }
 void PlayerPCM::set_volume(double volume) { impl_->set_volume(volume); }
 double PlayerPCM::volume() { return impl_->volume(); }
 double PlayerPCM::level(int channel) { return impl_->level(channel); }
+int64_t PlayerPCM::held_frames() { return impl_->held_frames(); }
 
 }  // namespace audio

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "base/nocopy.h"
@@ -31,6 +32,11 @@ class PlayerPCM : public Consumer<PCMData>, private liba::Nocopy {
   double volume();
   // Peak of the buffer last played, 0.0 ... 1.0; channel 0 is left, 1 right.
   double level(int channel);
+  // The frames pulled from the provider that have not been heard yet: those
+  // waiting for a buffer and those the device has not played. Taken under
+  // the player's mutex (a caller may hold it to read its provider's position
+  // at the same moment).
+  int64_t held_frames();
 
  private:
   std::unique_ptr<PlayerPCMImpl> impl_;
