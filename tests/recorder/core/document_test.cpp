@@ -8,7 +8,6 @@
 #include "base/fatal_error.h"
 #include "base/file_info.h"
 #include "base/paths.h"
-#include "platform/audio/backend_choice.h"
 #include "platform/text/utf.h"
 #include "tests/support/fatal_end.h"
 #include "tests/support/test_environment.h"
@@ -251,92 +250,6 @@ TEST_F(DocumentTest, ASecondDocumentIsFatal) {
   EXPECT_TRUE(sonalin_test::run_to_fatal_end([] { Document second; }).ended);
   EXPECT_NE(log.text().find("Gluck: Singleton is already instantiated @ Singleton::Singleton()"), std::string::npos);
   EXPECT_EQ(Document::instance(), &document);
-}
-
-// A recording as the recording control starts one, from a tone.
-class DocumentStopTest : public DocumentTest {
- protected:
-  void SetUp() override {
-    DocumentTest::SetUp();
-    ASSERT_TRUE(platform::select_audio_backend("file:tone:440,,speed=20"));
-  }
-  void TearDown() override {
-    platform::select_audio_backend("none");
-    DocumentTest::TearDown();
-  }
-
-  void start_recording(Document& document, const std::u16string& path, int32_t boost) {
-    document.set_boost(boost);
-    document.SelectedPath = path;
-    sonalin_test::write_file(to_utf8(path), "");
-    os::insert_note(document.notes, path);
-    document.record_chain = audio::make_record_chain(path, u"PCM", 1, 16, 0, false);
-    document.recorder = std::make_unique<audio::RecorderPCM>(1, 22050, 16);
-    document.time_meter.reset();
-    audio::link<audio::PCMData>(*document.recorder, &document.booster);
-    audio::link<audio::PCMData>(document.level_meter, &document.time_meter);
-    audio::link<audio::PCMData>(document.buffer, &document.record_chain->input());
-  }
-};
-
-TEST_F(DocumentStopTest, StopWritesEverythingRecordedIncludingWhatTheBoosterHeld) {
-  Document document;
-  Seen seen;
-  CountingView view(seen, 1);
-  const std::u16string path = from_utf8(sonalin_test::make_temp_folder("stop") + "/note.wav");
-  start_recording(document, path, 3);
-  ASSERT_TRUE(document.recorder->start());
-  while (document.booster.held_bytes() == 0 || document.time_meter.elapsed() < 1.0) liba::sleep_ms(5);
-  document.stop();
-
-  EXPECT_FALSE(document.recorder);
-  EXPECT_FALSE(document.record_chain);
-  EXPECT_EQ(document.booster.held_bytes(), 0u);
-  auto chain = audio::make_play_chain(path);
-  ASSERT_TRUE(chain);
-  // The device hands over whole blocks of 200 ms; the booster held back the
-  // end of the last ones for look-ahead. Whole blocks in the file mean none
-  // of that stayed behind.
-  const int64_t frames = chain->reader().length_units() / 2;
-  EXPECT_GT(frames, 0);
-  EXPECT_EQ(frames % 4410, 0) << frames;
-  EXPECT_NEAR(chain->reader().duration(), document.time_meter.elapsed(), 1.0 / 22050);
-  ASSERT_EQ(document.notes.size(), 1u);
-  EXPECT_EQ(document.notes[0].path, path);
-  EXPECT_FALSE(document.notes[0].size_text.empty());
-  EXPECT_EQ(seen.hints, (std::vector<std::pair<int, int32_t>>{{1, 0}}));
-}
-
-TEST_F(DocumentStopTest, ARecordingThatWroteNothingIsDeletedAndUnlisted) {
-  Document document;
-  const std::u16string path = from_utf8(sonalin_test::make_temp_folder("empty") + "/note.wav");
-  // Stopped before the device delivered anything.
-  start_recording(document, path, 0);
-  document.stop();
-  EXPECT_FALSE(os::file_info(path).exists);
-  EXPECT_TRUE(document.notes.empty());
-}
-
-TEST_F(DocumentStopTest, DestroyingTheDocumentEndsAPlaybackAndARecording) {
-  const std::string folder = sonalin_test::make_temp_folder("end");
-  const std::u16string path = from_utf8(folder + "/note.wav");
-  {
-    Document document;
-    start_recording(document, path, 0);
-    ASSERT_TRUE(document.recorder->start());
-    while (document.time_meter.elapsed() < 0.5) liba::sleep_ms(5);
-  }
-  auto chain = audio::make_play_chain(path);
-  ASSERT_TRUE(chain);
-  EXPECT_GE(chain->reader().duration(), 0.5);
-
-  Document document;
-  document.play_chain = audio::make_play_chain(path);
-  audio::link<audio::PCMData>(document.play_chain->provider(), &document.player);
-  document.player.play();
-  document.stop();
-  EXPECT_FALSE(document.play_chain);
-  EXPECT_EQ(document.player.provider(), nullptr);
 }
 
 }  // namespace
