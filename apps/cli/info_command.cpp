@@ -17,12 +17,8 @@ int run_info(const Arguments& arguments) {
   if (arguments.size() != 1) return fail(exit_usage, "info needs one FILE");
   const std::string& path = arguments[0];
   const Note note = open_note(path);
-  switch (note.format) {
-    case NoteFormat::missing: return fail(exit_failure, "no such note: " + path);
-    case NoteFormat::empty: return fail(exit_failure, path + " is empty");
-    case NoteFormat::unknown: return fail(exit_failure, path + " is not a note in a format this tool knows");
-    default: break;
-  }
+  if (note.format == NoteFormat::empty) return fail(exit_failure, path + " is empty");
+  if (const int refused = refuse_unreadable(note, path)) return refused;
   audio::PlayChain& chain = *note.chain;
   audio::FileReader& reader = chain.reader();
   std::printf("file       %s\n", path.c_str());

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "apps/cli/cli_command.h"
+#include "apps/cli/formats.h"
 
 namespace cli {
 
@@ -19,7 +20,7 @@ namespace {
 // The commands, in the order the help text lists them.
 const Command commands[] = {
     {"help", "", nullptr},
-    {"record", "[--format 0..5] [--boost 0..3] [--seconds S] FILE", run_record},
+    {"record", "[--format 0..5|NAME] [--boost 0..3] [--seconds S] FILE", run_record},
     {"append", "[--seconds S] FILE", run_append},
     {"info", "FILE", run_info},
     {"play", "[--from UNITS] [--volume 0..1] FILE", run_play},
@@ -31,6 +32,9 @@ const Command commands[] = {
 void print_usage(std::FILE* out) {
   std::fprintf(out, "usage: sonalin-cli COMMAND [OPTIONS] [ARGUMENTS]\n\ncommands:\n");
   for (const Command& command : commands) std::fprintf(out, "  %s %s\n", command.word, command.usage);
+  std::fprintf(out, "\nformats of a new note (--format, by number or name):\n");
+  for (const FormatName& format : format_names)
+    std::fprintf(out, "  %d  %-9s %s\n", format.number, format.name, format.description);
 }
 
 }  // namespace

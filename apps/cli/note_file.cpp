@@ -1,7 +1,13 @@
 #include "apps/cli/note_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
+#include "apps/cli/cli_command.h"
 #include "platform/text/utf.h"
 
 namespace cli {
@@ -26,10 +32,25 @@ constexpr Kind kinds[] = {
 Note open_note(const std::string& path) {
   Note note;
   struct stat st;
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    note.format = NoteFormat::missing;
+  if (::stat(path.c_str(), &st) != 0) {
+    // A folder on the way that may not be entered hides the note.
+    note.format = errno == ENOENT || errno == ENOTDIR ? NoteFormat::missing : NoteFormat::unreadable;
+    note.reason = std::strerror(errno);
     return note;
   }
+  if (S_ISDIR(st.st_mode)) {
+    note.format = NoteFormat::folder;
+    return note;
+  }
+  // Not waiting on a pipe whose writer never comes.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0 || !S_ISREG(st.st_mode)) {
+    note.format = NoteFormat::unreadable;
+    note.reason = fd < 0 ? std::strerror(errno) : "not a regular file";
+    if (fd >= 0) ::close(fd);
+    return note;
+  }
+  ::close(fd);
   note.chain = audio::make_play_chain(platform::from_utf8(path));
   if (!note.chain) return note;
   const std::u16string codec = note.chain->codec_name();
@@ -42,6 +63,16 @@ Note open_note(const std::string& path) {
   return note;
 }
 
+int refuse_unreadable(const Note& note, const std::string& path) {
+  switch (note.format) {
+    case NoteFormat::missing: return fail(exit_failure, "no such note: " + path);
+    case NoteFormat::folder: return fail(exit_failure, path + " is a folder, not a note");
+    case NoteFormat::unreadable: return fail(exit_failure, "cannot read " + path + ": " + note.reason);
+    case NoteFormat::unknown: return fail(exit_failure, path + " is not a note in a format this tool knows");
+    default: return 0;
+  }
+}
+
 const char* format_name(NoteFormat format) {
   switch (format) {
     case NoteFormat::pcm_wav: return "PCM WAV";
@@ -52,6 +83,8 @@ const char* format_name(NoteFormat format) {
     case NoteFormat::mp3: return "MP3";
     case NoteFormat::empty: return "empty";
     case NoteFormat::missing: return "missing";
+    case NoteFormat::folder: return "folder";
+    case NoteFormat::unreadable: return "unreadable";
     case NoteFormat::unknown: break;
   }
   return "unknown";

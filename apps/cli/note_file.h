@@ -11,7 +11,19 @@
 
 namespace cli {
 
-enum class NoteFormat { missing, pcm_wav, adpcm_wav, gsm_wav, ogg_vorbis, musepack, mp3, empty, unknown };
+enum class NoteFormat {
+  missing,
+  folder,
+  unreadable,  // there, but this user may not read it
+  pcm_wav,
+  adpcm_wav,
+  gsm_wav,
+  ogg_vorbis,
+  musepack,
+  mp3,
+  empty,
+  unknown
+};
 
 struct Note {
   NoteFormat format = NoteFormat::unknown;
@@ -21,9 +33,14 @@ struct Note {
   // The chain that plays it, with the reader of its details; none for a
   // missing or unknown note. An empty file is played as an empty MP3.
   std::unique_ptr<audio::PlayChain> chain;
+  std::string reason;  // why an unreadable note cannot be read
 };
 
 Note open_note(const std::string& path);
+
+// For a note that is missing, a folder, unreadable or of no known format:
+// says so on standard error and answers the exit code; 0 for any other.
+int refuse_unreadable(const Note& note, const std::string& path);
 
 // "PCM WAV", "Microsoft ADPCM WAV", "GSM 06.10 WAV", "Ogg Vorbis",
 // "Musepack", "MP3".

@@ -4,7 +4,8 @@
 // Ogg Vorbis, Musepack) on the sound output, from the start or from a
 // position in the reader's units (bytes of MP3 and PCM WAV files, blocks of
 // ADPCM and GSM WAV files, samples of Ogg Vorbis and Musepack files), at a
-// volume of 0 to 1. Ctrl+C stops and prints the position to resume from.
+// volume of 0 to 1. Ctrl+C stops and prints the position heard, to resume
+// from.
 
 #include <algorithm>
 #include <climits>
@@ -21,12 +22,32 @@
 #include "platform/text/utf.h"
 #include "recorder/audio/play_chain.h"
 #include "recorder/audio/player_pcm.h"
+#include "recorder/core/heard_position.h"
 
 namespace cli {
 
 namespace {
 
 constexpr int poll_ms = 50;
+
+// Between the chain and the player: counts what the player was given, so
+// that a note of which nothing could be decoded is told from one that played.
+class FrameCounter : public audio::Processor<audio::PCMData, audio::PCMData> {
+ public:
+  int64_t frames() {
+    liba::ScopedLock lock(mutex());
+    return frames_;
+  }
+
+ protected:
+  audio::PCMData process(const audio::PCMData& block) override {
+    frames_ += block.frames();
+    return block;
+  }
+
+ private:
+  int64_t frames_ = 0;
+};
 
 bool parse_volume(const std::string& text, double& volume) {
   char* end = nullptr;
@@ -50,8 +71,7 @@ int run_play(const Arguments& arguments) {
     return fail(exit_usage, "--volume takes a number from 0 to 1");
 
   Note note = open_note(path);
-  if (note.format == NoteFormat::missing) return fail(exit_failure, "no such note: " + path);
-  if (!note.chain) return fail(exit_failure, path + " is not a note any reader takes");
+  if (const int refused = refuse_unreadable(note, path)) return refused;
   audio::PlayChain& chain = *note.chain;
   audio::FileReader& reader = chain.reader();
   const char* unit = unit_name(note.format);
@@ -65,7 +85,9 @@ int run_play(const Arguments& arguments) {
   catch_interrupts();
   audio::PlayerPCM player;
   player.set_volume(volume);
-  audio::link<audio::PCMData>(chain.provider(), &player);
+  FrameCounter counter;
+  audio::link<audio::PCMData>(chain.provider(), &counter);
+  audio::link<audio::PCMData>(counter, &player);
   player.play();
   bool interrupted = false, no_device = false;
   int64_t stopped_at = 0;
@@ -74,7 +96,7 @@ int run_play(const Arguments& arguments) {
     while (!player.is_finished()) {
       if (interrupt_requested()) {
         // Taken before the stop, as the recorder does to resume later.
-        stopped_at = reader.position_units();
+        stopped_at = heard_position(chain, player);
         interrupted = true;
         break;
       }
@@ -87,6 +109,7 @@ int run_play(const Arguments& arguments) {
     }
   }
   player.stop();
+  audio::link<audio::PCMData>(counter, nullptr);
   audio::link<audio::PCMData>(chain.provider(), nullptr);
   if (no_device) return fail(exit_no_device, "the sound output does not open (SONALIN_AUDIO chooses the audio backend)");
   if (interrupted && stopped_at < reader.length_units()) {
@@ -94,6 +117,19 @@ int run_play(const Arguments& arguments) {
                 static_cast<long long>(stopped_at), unit, clock_text(reader.seconds_at(stopped_at)).c_str(),
                 static_cast<long long>(stopped_at), path.c_str());
     return exit_ok;
+  }
+  if (interrupted) {
+    std::printf("stopped at the end (%s)\n", clock_text(reader.duration()).c_str());
+    return exit_ok;
+  }
+  if (counter.frames() == 0)
+    return fail(exit_failure, "nothing in " + path + " could be played (" + format_name(note.format) +
+                                  " in a form the player does not decode)");
+  if (!reader.at_end()) {
+    const int64_t ended = reader.position_units();
+    return fail(exit_failure, "playing " + path + " ended early, at " + clock_text(reader.seconds_at(ended)) +
+                                  " (" + std::to_string(ended) + " " + unit + ") of " +
+                                  clock_text(reader.duration()) + "; the rest could not be decoded");
   }
   std::printf("played to the end (%s)\n", clock_text(reader.duration()).c_str());
   return exit_ok;

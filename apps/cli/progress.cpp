@@ -10,8 +10,11 @@ namespace cli {
 
 ProgressLine::ProgressLine(std::string what) : what_(std::move(what)), terminal_(::isatty(STDOUT_FILENO) == 1) {}
 
-ProgressLine::~ProgressLine() {
+ProgressLine::~ProgressLine() { end_line(); }
+
+void ProgressLine::end_line() {
   if (shown_) std::printf("\n");
+  shown_ = false;
   std::fflush(stdout);
 }
 

@@ -15,6 +15,9 @@ class ProgressLine {
 
   // `level` is the peak, 0.0 to 1.0.
   void show(double seconds, double level);
+  // Ends the line shown, so that a message can stand on a line of its own;
+  // the next show begins a new one.
+  void end_line();
 
  private:
   std::string what_;

@@ -1,70 +1,80 @@
 #include "apps/cli/recording_session.h"
 
-#include <memory>
+#include <cstdio>
 
+#include "apps/cli/cli_command.h"
 #include "apps/cli/interrupt.h"
 #include "apps/cli/progress.h"
+#include "base/file_info.h"
 #include "base/locks.h"
-#include "recorder/audio/active_buffer.h"
-#include "recorder/audio/booster.h"
-#include "recorder/audio/level_meter.h"
-#include "recorder/audio/recorder_pcm.h"
-#include "recorder/audio/time_meter.h"
+#include "platform/text/utf.h"
 
 namespace cli {
 
 namespace {
 
-// Often enough that a capture running faster than real time overshoots the
-// seconds asked for by at most about one device buffer.
-constexpr int poll_ms = 5;
-constexpr int progress_every = 40;  // polls
+// The end itself is cut by the document; this only bounds how long the
+// device runs on for nothing after it.
+constexpr int poll_ms = 10;
+constexpr int progress_every = 20;  // polls
 
 }  // namespace
 
-RecordOutcome record_into(audio::RecordChain& chain, const RecordFormat& format, int32_t boost, double seconds) {
-  using audio::PCMData;
+RecordOutcome watch_recording(Document& document, const std::string& path) {
   RecordOutcome outcome;
-  audio::Booster booster;
-  audio::LevelMeterRecord level;
-  audio::TimeMeter meter;
-  audio::ActiveBuffer buffer;
-  booster.set_strength(boost);
-  audio::link<PCMData>(booster, &level);
-  audio::link<PCMData>(level, &meter);
-  audio::link<PCMData>(meter, &buffer);
-  audio::link<PCMData>(buffer, &chain.input());
-
-  auto recorder = std::make_unique<audio::RecorderPCM>(format.channels, format.sample_rate, format.bits_per_sample);
-  audio::link<PCMData>(*recorder, &booster);
-  outcome.device_opened = recorder->start();
-  if (outcome.device_opened) {
+  {
     ProgressLine progress("recording");
+    bool warned = false;
+    const auto warn_if_silent = [&] {
+      if (warned || !document.input_silent()) return;
+      warned = true;
+      progress.end_line();
+      std::fprintf(stderr, "sonalin-cli: warning: the microphone delivers only silence\n");
+    };
     for (int polls = 0;; ++polls) {
-      if (seconds > 0 && meter.elapsed() >= seconds) break;
-      if (!chain.writer().is_ok()) break;
-      if (interrupt_requested()) {
-        outcome.interrupted = true;
+      if (document.recording_length_reached()) break;
+      if (!document.record_chain->writer().is_ok()) break;
+      if (!document.buffer.is_accepting()) {
+        outcome.kept_up = false;
         break;
       }
-      if (polls % progress_every == 0) progress.show(meter.elapsed(), level.peak());
+      if (interrupt_requested()) break;
+      warn_if_silent();
+      if (polls % progress_every == 0) progress.show(document.time_meter.elapsed(), document.level_meter.peak());
       liba::sleep_ms(poll_ms);
     }
-    progress.show(meter.elapsed(), level.peak());
+    // A recording shorter than a poll may have heard the silence too.
+    warn_if_silent();
+    progress.show(document.time_meter.elapsed(), document.level_meter.peak());
   }
-  audio::link<PCMData>(*recorder, nullptr);
-  recorder.reset();
-  booster.flush();
-  // Everything the recorder delivered goes into the file before the chain is
-  // let go.
-  while (buffer.queued_bytes() > 0) liba::sleep_ms(10);
-  audio::link<PCMData>(buffer, nullptr);
-  audio::link<PCMData>(meter, nullptr);
-  audio::link<PCMData>(level, nullptr);
-  audio::link<PCMData>(booster, nullptr);
-  outcome.writer_ok = chain.writer().is_ok();
-  outcome.seconds = meter.elapsed();
+  const bool writer_ok = document.record_chain->writer().is_ok();
+  document.stop();
+  outcome.writer_ok = writer_ok;
+  outcome.seconds = document.time_meter.elapsed();
+  outcome.kept = os::file_info(platform::from_utf8(path)).exists;
   return outcome;
+}
+
+int start_failed(const Document& document, const std::string& path, const std::string& what) {
+  switch (document.start_failure) {
+    case StartFailure::exists: return fail(exit_failure, path + " already exists; use \"append\" to extend it");
+    case StartFailure::device:
+      return fail(exit_no_device, "the sound input does not open (SONALIN_AUDIO chooses the audio backend)");
+    case StartFailure::format: return fail(exit_failure, "cannot " + what + " " + path + ": not a format that can be recorded");
+    default: break;
+  }
+  return fail(exit_failure, "cannot " + what + " " + path);
+}
+
+int report_outcome(const RecordOutcome& outcome, const std::string& path, const std::string& done,
+                   const std::string& preposition) {
+  if (!outcome.kept) return fail(exit_failure, "nothing was recorded; the empty note " + path + " was deleted");
+  if (!outcome.writer_ok)
+    return fail(exit_failure, "writing " + path + " failed (disk full?); what was written is kept");
+  if (!outcome.kept_up)
+    return fail(exit_failure, "the recording could not keep up (memory ran low); what was written is kept in " + path);
+  std::printf("%s %.3f s %s %s\n", done.c_str(), outcome.seconds, preposition.c_str(), path.c_str());
+  return exit_ok;
 }
 
 }  // namespace cli

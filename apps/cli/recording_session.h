@@ -1,32 +1,35 @@
-// A recording from the sound input into a chain, as the recorder runs one:
-// recorder, booster, level meter, time meter, active buffer, chain. It runs
-// until the time meter has counted the seconds asked for (so a capture
-// faster than real time ends at the same length), until an interrupt, or
-// until the file cannot be written; then it stops in the order that leaves
-// the file whole: the recorder first, then everything queued is written.
+// A recording the document's recording control runs (the same wiring the
+// recorder uses: recorder, booster, level meter, time meter, active buffer,
+// chain), watched from the terminal: it ends once the seconds asked for are
+// recorded (the document cuts the audio there, to the sample), at Ctrl+C,
+// or when the file cannot be written; the document then completes the note.
 #pragma once
 
-#include <cstdint>
+#include <string>
 
-#include "recorder/audio/record_chain.h"
+#include "recorder/core/document.h"
 
 namespace cli {
 
-struct RecordFormat {
-  int32_t channels = 1;
-  int32_t sample_rate = 0;
-  int32_t bits_per_sample = 16;
-};
-
 struct RecordOutcome {
-  bool device_opened = false;
-  bool interrupted = false;
   bool writer_ok = true;  // false: the disk was full or the file went away
+  bool kept_up = true;    // false: the queue before the encoder overflowed (memory ran low)
+  bool kept = true;       // false: nothing was recorded, and the empty note was deleted
   double seconds = 0;     // what the time meter counted
 };
 
-// `seconds` 0 records until interrupted; `boost` is the Boost setting 0 to 3.
-// The chain is left complete but not destroyed.
-RecordOutcome record_into(audio::RecordChain& chain, const RecordFormat& format, int32_t boost, double seconds);
+// Watches the recording the document has started until it should end, then
+// stops it. The seconds to record were given to the document before it
+// started (set_recording_length), so the end falls on the exact sample. A microphone that gives only digital silence is reported on
+// standard error; the recording goes on.
+RecordOutcome watch_recording(Document& document, const std::string& path);
+
+// The document's start failure as the command's exit code, with its message.
+int start_failed(const Document& document, const std::string& path, const std::string& what);
+
+// The outcome as the command's exit code, with its message: `done` names
+// what was done ("recorded", "appended").
+int report_outcome(const RecordOutcome& outcome, const std::string& path, const std::string& done,
+                   const std::string& preposition);
 
 }  // namespace cli

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -107,7 +108,7 @@ TEST_F(Cli, RecordsThreeSecondsInEachFormatAndInfoAgreesWithFfprobe) {
     const CliRun record = cli("record --format " + std::to_string(format) + " --seconds 3 " + in_quotes(path),
                            speech_backend());
     ASSERT_EQ(record.status, 0) << record.output;
-    EXPECT_NE(record.output.find("recorded 3."), std::string::npos) << record.output;
+    EXPECT_NE(record.output.find("recorded 3.000 s into " + path), std::string::npos) << record.output;
 
     const CliRun info = cli("info " + in_quotes(path));
     ASSERT_EQ(info.status, 0) << info.output;
@@ -115,10 +116,10 @@ TEST_F(Cli, RecordsThreeSecondsInEachFormatAndInfoAgreesWithFfprobe) {
     EXPECT_EQ(info_value(info.output, "rate"), rates[format]);
     EXPECT_EQ(info_value(info.output, "channels"), "1");
     const double seconds = std::stod("0" + info_value(info.output, "duration"));
-    // Three seconds and at most one device buffer more, and for MP3 the
-    // codec's delay and last frame.
+    // Three seconds to the sample, and for MP3 the codec's delay and last
+    // frame.
     EXPECT_GE(seconds, 3.0);
-    EXPECT_LE(seconds, format < 3 ? 3.35 : 3.2);
+    EXPECT_LE(seconds, format < 3 ? 3.12 : 3.0);
 
     // And it plays back to its full length.
     const std::string speakers = folder_ + "/played" + std::to_string(format) + ".wav";
@@ -149,9 +150,9 @@ TEST_F(Cli, AppendsToNotesInTheirOwnFormat) {
     const double old_seconds = info_seconds(path);
     const CliRun append = cli("append --seconds 1 " + in_quotes(path), speech_backend());
     ASSERT_EQ(append.status, 0) << append.output;
-    EXPECT_NE(append.output.find("appended 1."), std::string::npos) << append.output;
-    // One more second, give or take a device buffer and a coded block.
-    EXPECT_NEAR(info_seconds(path), old_seconds + 1.1, 0.15);
+    EXPECT_NE(append.output.find("appended 1.000 s to " + path), std::string::npos) << append.output;
+    // One more second, give or take a coded block and the codec's delay.
+    EXPECT_NEAR(info_seconds(path), old_seconds + 1.0, 0.1);
     const std::string after = read_file(path);
     const size_t header = path == mp3 ? 0 : path == wav ? 44 : 60;
     EXPECT_EQ(after.substr(header, before.size() - header), before.substr(header)) << "the old data changed";
@@ -170,6 +171,8 @@ TEST_F(Cli, BadInputGetsAMessageAndAnExitCode) {
                                       " -c:a mp2 -f mp2 " + in_quotes(mp2)),
             0);
   sonalin_test::write_file(existing, "keep me");
+  const std::string fifo = folder_ + "/pipe.wav";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   struct Case {
     std::string arguments, audio;
     int status;
@@ -177,19 +180,27 @@ TEST_F(Cli, BadInputGetsAMessageAndAnExitCode) {
   } cases[] = {
       {"append " + in_quotes(folder_ + "/missing.wav"), speech_backend(), 1, "no such note"},
       {"info " + in_quotes(folder_ + "/missing.wav"), "", 1, "no such note"},
+      {"info " + in_quotes(folder_), "", 1, "is a folder, not a note"},
+      {"append " + in_quotes(folder_), speech_backend(), 1, "is a folder, not a note"},
+      {"play " + in_quotes(folder_), "", 1, "is a folder, not a note"},
+      {"info " + in_quotes(fifo), "", 1, "cannot read " + fifo + ": not a regular file"},
+      {"info " + in_quotes(existing), "", 1, "is not a note in a format this tool knows"},
       {"append " + in_quotes(ogg), speech_backend(), 1, "Ogg Vorbis notes cannot be extended"},
       {"append " + in_quotes(mpc), speech_backend(), 1, "Musepack notes cannot be extended"},
       {"append " + in_quotes(mp2), speech_backend(), 1, "it is MPEG layer 2 audio"},
       {"record --seconds 1 " + in_quotes(folder_ + "/new.mp3"), "none", 3, "sound input does not open"},
       {"record --seconds 1 " + in_quotes(existing), speech_backend(), 1, "already exists"},
       {"record --seconds 1 " + in_quotes(folder_ + "/no/folder/a.wav"), speech_backend(), 1, "cannot create"},
-      {"record --format 6 " + in_quotes(folder_ + "/x.mp3"), speech_backend(), 2, "--format takes 0 to 5"},
+      {"record --format 6 " + in_quotes(folder_ + "/x.mp3"), speech_backend(), 2, "--format takes 0 to 5 or a name"},
+      {"record --format wav " + in_quotes(folder_ + "/x.mp3"), speech_backend(), 2, "mp3-low, mp3, mp3-high, wav-8k"},
+      {"record --seconds 0.00001 " + in_quotes(folder_ + "/x.wav"), speech_backend(), 1,
+       "nothing was recorded; the empty note " + folder_ + "/x.wav was deleted"},
       {"record " + in_quotes(folder_ + "/x.mp3") + " --boost", speech_backend(), 2, "needs a value"},
       {"record --seconds -1 " + in_quotes(folder_ + "/x.mp3"), speech_backend(), 2, "--seconds"},
       {"record --speed 2 " + in_quotes(folder_ + "/x.mp3"), speech_backend(), 2, "unknown option"},
       {"info", "", 2, "info needs one FILE"},
       {"play " + in_quotes(folder_ + "/missing.wav"), "", 1, "no such note"},
-      {"play " + in_quotes(existing), "", 1, "is not a note any reader takes"},
+      {"play " + in_quotes(existing), "", 1, "is not a note in a format this tool knows"},
       {"play " + in_quotes(ogg), "none", 3, "sound output does not open"},
       {"play --volume 1.5 " + in_quotes(ogg), "", 2, "--volume takes a number from 0 to 1"},
       {"play --from -3 " + in_quotes(ogg), "", 2, "--from takes a position"},
@@ -203,6 +214,7 @@ TEST_F(Cli, BadInputGetsAMessageAndAnExitCode) {
   }
   EXPECT_FALSE(std::ifstream(folder_ + "/new.mp3").good()) << "a recording that never started leaves no note";
   EXPECT_FALSE(std::ifstream(folder_ + "/x.mp3").good());
+  EXPECT_FALSE(std::ifstream(folder_ + "/x.wav").good());
   EXPECT_EQ(read_file(existing), "keep me");
   EXPECT_EQ(cli("info " + in_quotes(ogg)).status, 0);
 }
@@ -265,7 +277,10 @@ TEST_F(Cli, CtrlCStopsPlayingAndFromResumesWhereItSaidItStopped) {
   const std::string data = read_file(note).substr(44);
   ASSERT_GT(stopped, 0);
   ASSERT_LT(static_cast<size_t>(stopped), data.size());
-  EXPECT_LE(heard.size() - 44, static_cast<size_t>(stopped));
+  // Where it was heard, not where the reader had got to a second ahead: the
+  // speakers took at most a few milliseconds more before they stopped.
+  EXPECT_GE(heard.size() - 44, static_cast<size_t>(stopped));
+  EXPECT_LE(heard.size() - 44, static_cast<size_t>(stopped) + 800);
 
   // Resuming plays the note from that byte of its data to the end.
   const CliRun resumed = cli("play --from " + std::to_string(stopped) + " " + in_quotes(note),
@@ -286,6 +301,119 @@ TEST_F(Cli, CtrlCEndsTheRecordingWithAWholeNote) {
   ASSERT_GT(note.size(), 44u + 3200);
   EXPECT_EQ(audio::wav_test::le32(note, 4), note.size() - 8);
   EXPECT_EQ(audio::wav_test::le32(note, 40), note.size() - 44);
+}
+
+// --seconds counts audio, not time: the note is as long as asked, to the
+// sample, however fast the device captures.
+TEST_F(Cli, SecondsAreExactToTheSampleAtAnySpeed) {
+  std::printf("  speed  format    asked (frames)    recorded  note\n");
+  for (const int speed : {1, 100, 1000}) {
+    for (const char* format : {"wav-22k", "mp3-low"}) {
+      SCOPED_TRACE(std::to_string(speed) + " " + format);
+      const std::string path = folder_ + "/exact-" + std::to_string(speed) + "-" + format + ".note";
+      const double asked = speed == 1 ? 1.2345 : 7.0123;
+      const CliRun record = cli("record --format " + std::string(format) + " --seconds " + std::to_string(asked) + " " +
+                                    in_quotes(path),
+                                speech_backend(speed));
+      ASSERT_EQ(record.status, 0) << record.output;
+      const size_t at = record.output.find("recorded ");
+      ASSERT_NE(at, std::string::npos) << record.output;
+      const double recorded = std::stod(record.output.substr(at + 9));
+      const double note = info_seconds(path);
+      const int32_t rate = 22050;  // both formats
+      std::printf("  %5d  %-8s  %.4f (%ld)   %.3f     %.3f s\n", speed, format, asked, std::lround(asked * rate),
+                  recorded, note);
+      EXPECT_NEAR(recorded, std::round(asked * rate) / rate, 0.0005);
+      if (std::string(format) == "wav-22k") {
+        const std::string wav = read_file(path);
+        EXPECT_EQ(audio::wav_test::le32(wav, 40), 2 * std::lround(asked * rate)) << "to the sample";
+      } else {
+        // The encoder's delay and its last frame, 1152 samples at most each.
+        EXPECT_GE(note, asked);
+        EXPECT_LE(note, asked + 2 * 1152.0 / rate);
+      }
+    }
+  }
+}
+
+TEST_F(Cli, FormatsGoByNameOrNumberAndTheHelpListsBoth) {
+  const CliRun help = cli("help");
+  ASSERT_EQ(help.status, 0);
+  const char* names[] = {"mp3-low", "mp3", "mp3-high", "wav-8k", "wav-22k", "wav-44k"};
+  const char* rates[] = {"22050", "44100", "44100", "8000", "22050", "44100"};
+  for (int number = 0; number < 6; ++number) {
+    SCOPED_TRACE(names[number]);
+    EXPECT_NE(help.output.find("  " + std::to_string(number) + "  " + names[number] + " "), std::string::npos)
+        << help.output;
+    const std::string path = folder_ + "/" + names[number] + ".note";
+    ASSERT_EQ(cli("record --format " + std::string(names[number]) + " --seconds 0.5 " + in_quotes(path),
+                  speech_backend(50))
+                  .status,
+              0);
+    EXPECT_EQ(info_value(cli("info " + in_quotes(path)).output, "rate"), rates[number]);
+  }
+}
+
+TEST_F(Cli, AMicrophoneGivingOnlySilenceIsReportedAndTheRecordingGoesOn) {
+  struct Case {
+    const char* capture;
+    bool warned;
+  } cases[] = {{"silence", true}, {"tone:300", false}};
+  for (const Case& c : cases) {
+    const std::string path = folder_ + "/" + c.capture + ".wav";
+    const CliRun run = cli("record --format 3 --seconds 6 " + in_quotes(path), std::string("file:") + c.capture + ",,speed=100");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find("warning: the microphone delivers only silence") != std::string::npos, c.warned)
+        << run.output;
+    EXPECT_NE(run.output.find("recorded 6.000 s"), std::string::npos) << run.output;
+  }
+}
+
+TEST_F(Cli, PlaySaysWhenNothingOrOnlyPartOfANotePlayed) {
+  if (!sonalin_test::have_tool("lame") || !sonalin_test::have_tool("mpcenc"))
+    GTEST_SKIP() << "lame or mpcenc is not installed";
+  const std::string tone = folder_ + "/tone.wav", mp3 = folder_ + "/12k.mp3", mpc = folder_ + "/whole.mpc";
+  ASSERT_EQ(sonalin_test::run_command("sox -n -r 44100 -c 1 -b 16 " + in_quotes(tone) + " synth 4 sine 300"), 0);
+  // The player leaves MPEG 2.5 rates alone.
+  ASSERT_EQ(sonalin_test::run_command("lame --quiet --resample 12 -b 32 " + in_quotes(tone) + " " + in_quotes(mp3)), 0);
+  ASSERT_EQ(sonalin_test::run_command("mpcenc --silent " + in_quotes(tone) + " " + in_quotes(mpc)), 0);
+  const std::string cut = folder_ + "/cut.mpc";
+  const std::string whole = read_file(mpc);
+  sonalin_test::write_file(cut, whole.substr(0, whole.size() / 2));
+
+  const std::string speakers = "file:silence," + folder_ + "/out.wav,speed=50";
+  const CliRun nothing = cli("play " + in_quotes(mp3), speakers);
+  EXPECT_EQ(nothing.status, 1) << nothing.output;
+  EXPECT_NE(nothing.output.find("nothing in " + mp3 + " could be played"), std::string::npos) << nothing.output;
+  EXPECT_EQ(nothing.output.find("played to the end"), std::string::npos);
+
+  const CliRun part = cli("play " + in_quotes(cut), speakers);
+  EXPECT_EQ(part.status, 1) << part.output;
+  EXPECT_NE(part.output.find("playing " + cut + " ended early, at 0:0"), std::string::npos) << part.output;
+  EXPECT_NE(part.output.find(" of 0:04.0"), std::string::npos) << part.output;
+
+  const CliRun all = cli("play " + in_quotes(mpc), speakers);
+  EXPECT_EQ(all.status, 0) << all.output;
+  EXPECT_NE(all.output.find("played to the end (0:04.0)"), std::string::npos) << all.output;
+}
+
+TEST_F(Cli, ANoteThisUserMayNotReadIsSaidToBeUnreadable) {
+  const std::string note = folder_ + "/private.wav";
+  ASSERT_EQ(cli("record --format 3 --seconds 0.5 " + in_quotes(note), speech_backend(50)).status, 0);
+  ASSERT_EQ(::chmod(note.c_str(), 0000), 0);
+  // Root reads everything: it asks as somebody else.
+  std::string as_user;
+  if (::geteuid() == 0) {
+    if (!sonalin_test::have_tool("setpriv")) GTEST_SKIP() << "running as root without setpriv";
+    as_user = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+  }
+  for (const char* command : {"info", "play", "append"}) {
+    std::string output;
+    const int status = sonalin_test::run_command(
+        "cd / && " + as_user + SONALIN_CLI " " + command + " " + in_quotes(note) + " 2>&1", &output);
+    EXPECT_EQ(status, 1) << command << ": " << output;
+    EXPECT_NE(output.find("cannot read " + note + ": Permission denied"), std::string::npos) << command << ": " << output;
+  }
 }
 
 }  // namespace
