@@ -209,7 +209,7 @@ TEST_F(GfxPicture, DamagedAndHugePicturesFailCleanly) {
 // before a decoder makes the picture: the decoders allocate it whole first.
 TEST(GfxPictureBytes, PicturesTheirBytesCannotHoldAreRefusedFirst) {
   auto le = [](std::vector<uint8_t>& out, uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(i < 4 ? v >> (8 * i) : 0));
   };
   std::vector<uint8_t> bmp = {'B', 'M'};
   le(bmp, 54, 4), le(bmp, 0, 4), le(bmp, 54, 4), le(bmp, 40, 4), le(bmp, 10000, 4), le(bmp, 10000, 4);
