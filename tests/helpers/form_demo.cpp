@@ -5,10 +5,11 @@
 // each. A later start hands its command line to the running form window
 // and ends. "demo-exit" as the command line closes the running form;
 // "demo-shot FILE" keeps a picture of the screen as it is then in FILE.
-// With --controls the form is the screen of every simple control, and the
-// report tells where on the screen the controls are that a test presses.
+// With --controls the form is the screen of every simple control, with
+// --grid the screen of grids and scroll bars, and the report tells where on
+// the screen the controls are that a test presses.
 //
-//   form_demo <report> [--screenshot FILE] [--controls] [-- command words...]
+//   form_demo <report> [--screenshot FILE] [--controls | --grid] [-- command words...]
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -21,6 +22,7 @@
 #include "platform/window/message_queue.h"
 #include "platform/window/window.h"
 #include "tests/ui/demo/demo_form.h"
+#include "tests/ui/demo/grid_form.h"
 
 namespace {
 
@@ -31,11 +33,22 @@ void report(const std::string& line) {
   if (::write(g_report, text.data(), text.size()) < 0) ::_exit(3);
 }
 
-void report_place(const std::string& name, const rirezar::Form& form, const rirezar::Control& control) {
-  const platform::Point centre{control.position().x + control.size().width / 2,
-                               control.position().y + control.size().height / 2};
-  const platform::Point at = platform::client_to_screen(form.window(), centre);
+void report_point(const std::string& name, const rirezar::Form& form, platform::Point point) {
+  const platform::Point at = platform::client_to_screen(form.window(), point);
   report("at " + name + " " + std::to_string(at.x) + " " + std::to_string(at.y));
+}
+
+void report_place(const std::string& name, const rirezar::Form& form, const rirezar::Control& control) {
+  report_point(name, form,
+               platform::Point{control.position().x + control.size().width / 2,
+                               control.position().y + control.size().height / 2});
+}
+
+// The middle of a row of a grid, as it shows now.
+void report_row(const std::string& name, const rirezar::Form& form, const rirezar::ControlGrid& grid, int32_t row) {
+  const platform::Point corner = grid.cell_origin(-1, row);
+  report_point(name, form,
+               platform::Point{corner.x + grid.painter().size().width / 2, corner.y + grid.item_height() / 2});
 }
 
 // Dispatches what is queued now, so that everything asked for is painted.
@@ -92,12 +105,13 @@ int main(int argc, char** argv) {
   if (argc < 2) return 2;
   g_report = ::open(argv[1], O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
   std::string screenshot;
-  bool controls = false;
+  bool controls = false, grids = false;
   int words = argc;
   for (int i = 2; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--screenshot" && i + 1 < argc) screenshot = argv[++i];
     else if (arg == "--controls") controls = true;
+    else if (arg == "--grid") grids = true;
     else if (arg == "--") {
       words = i + 1;
       break;
@@ -111,8 +125,20 @@ int main(int argc, char** argv) {
   }
   platform::start_display();
   rirezar::Properties skin;
-  skin.load(platform::from_utf8(controls ? SONALIN_CONTROLS_SKIN : SONALIN_DEMO_SKIN), platform::Size{480, 640});
-  if (controls) {
+  skin.load(platform::from_utf8(controls || grids ? SONALIN_CONTROLS_SKIN : SONALIN_DEMO_SKIN),
+            platform::Size{480, 640});
+  if (grids) {
+    Reporting<demo::GridForm> form(skin);
+    run(form, application, screenshot, [](demo::GridForm& f) {
+      report("ready");
+      report_row("notes_row2", f, f.notes, 2);
+      report_row("notes_row5", f, f.notes, 5);
+      report_place("notes_down", f, f.notes.vertical_bar().max_button());
+      report_place("table_thumb", f, f.table.horizontal_bar().thumb());
+      report_place("bar_thumb", f, f.bar.thumb());
+      report_place("bar_right", f, f.bar.max_button());
+    });
+  } else if (controls) {
     Reporting<demo::ControlsForm> form(skin);
     run(form, application, screenshot, [](demo::ControlsForm& f) {
       report("ready");

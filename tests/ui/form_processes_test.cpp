@@ -105,8 +105,52 @@ class FormUnderXvfb : public testing::Test {
     return output;
   }
 
+  // Starts the demonstration program on the X server with the options and
+  // waits until it reports the line; answers its window's id.
+  std::string start_demo(const std::string& report, const std::string& option, const std::string& ready) {
+    {
+      sonalin_test::ScopedVariable display("DISPLAY", display_.c_str());
+      sonalin_test::ScopedVariable choice("SONALIN_DISPLAY", nullptr);
+      sonalin_test::ScopedVariable renderer("SDL_RENDER_DRIVER", "software");
+      demo_ = spawn({SONALIN_FORM_DEMO, report, option}, "/dev/null");
+    }
+    if (!wait_for(report, ready)) return "";
+    const std::string found = x("xdotool search --sync --name '^Sonalin$'");
+    const std::string id = found.substr(0, found.find('\n'));
+    if (!id.empty()) x("xdotool windowfocus --sync " + id);
+    return id;
+  }
+  // Where the report says a control lies on the screen: "x y".
+  static std::string place(const std::string& report, const std::string& name) {
+    const std::string text = read_file(report);
+    const size_t at = text.find("at " + name + " ");
+    int x = 0, y = 0;
+    if (at != std::string::npos) std::sscanf(text.c_str() + at + 4 + name.size(), "%d %d", &x, &y);
+    return std::to_string(x) + " " + std::to_string(y);
+  }
+  // Has the running program keep a picture of the screen as it is now in
+  // the build folder's test artefacts, as <look>.png.
+  void shoot(const std::string& report, const std::string& look) {
+    const std::string artefacts = SONALIN_TEST_ARTEFACTS;
+    sonalin_test::run_command("mkdir -p '" + artefacts + "'");
+    const std::string file = artefacts + "/" + look + ".png";
+    ::unlink(file.c_str());
+    EXPECT_EQ(wait_exit(spawn({SONALIN_FORM_DEMO, folder_ + "/shooter", "--", "demo-shot", file}, "/dev/null")), 10);
+    ++shots_;
+    size_t count = 0;
+    for (int i = 0; i < 600 && count < static_cast<size_t>(shots_); ++i) {
+      const std::string text = read_file(report);
+      count = 0;
+      for (size_t at = text.find("\nshot\n"); at != std::string::npos; at = text.find("\nshot\n", at + 1)) ++count;
+      if (count < static_cast<size_t>(shots_)) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(count, static_cast<size_t>(shots_)) << look << "\n" << read_file(report);
+    EXPECT_GT(read_file(file).size(), 1000u) << file;
+  }
+
   std::string folder_, display_;
   pid_t xvfb_ = 0, demo_ = 0;
+  int shots_ = 0;
 };
 
 TEST_F(FormUnderXvfb, RealPointerAndKeysReachTheControls) {
@@ -140,43 +184,10 @@ TEST_F(FormUnderXvfb, RealPointerAndKeysReachTheControls) {
 // real pointer; the pictures are kept in the build folder's test artefacts.
 TEST_F(FormUnderXvfb, EveryControlInEachLookIsKeptAsAPicture) {
   const std::string report = folder_ + "/controls";
-  {
-    sonalin_test::ScopedVariable display("DISPLAY", display_.c_str());
-    sonalin_test::ScopedVariable choice("SONALIN_DISPLAY", nullptr);
-    sonalin_test::ScopedVariable renderer("SDL_RENDER_DRIVER", "software");
-    demo_ = spawn({SONALIN_FORM_DEMO, report, "--controls"}, "/dev/null");
-  }
-  ASSERT_TRUE(wait_for(report, "at choice_right")) << read_file(report);
-  auto place = [&](const std::string& name) {
-    const std::string text = read_file(report);
-    const size_t at = text.find("at " + name + " ");
-    int x = 0, y = 0;
-    if (at != std::string::npos) std::sscanf(text.c_str() + at + 4 + name.size(), "%d %d", &x, &y);
-    return std::to_string(x) + " " + std::to_string(y);
-  };
-  const std::string found = x("xdotool search --sync --name '^Sonalin$'");
-  ASSERT_FALSE(found.empty());
-  const std::string id = found.substr(0, found.find('\n'));
-  x("xdotool windowfocus --sync " + id);
-  const std::string artefacts = SONALIN_TEST_ARTEFACTS;
-  sonalin_test::run_command("mkdir -p '" + artefacts + "'");
-  int shots = 0;
-  auto shoot = [&](const std::string& look) {
-    const std::string file = artefacts + "/controls-" + look + ".png";
-    ::unlink(file.c_str());
-    EXPECT_EQ(wait_exit(spawn({SONALIN_FORM_DEMO, folder_ + "/shooter", "--", "demo-shot", file}, "/dev/null")), 10);
-    ++shots;
-    size_t count = 0;
-    for (int i = 0; i < 600 && count < static_cast<size_t>(shots); ++i) {
-      const std::string text = read_file(report);
-      count = 0;
-      for (size_t at = text.find("\nshot\n"); at != std::string::npos; at = text.find("\nshot\n", at + 1)) ++count;
-      if (count < static_cast<size_t>(shots)) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    EXPECT_EQ(count, static_cast<size_t>(shots)) << look << "\n" << read_file(report);
-    EXPECT_GT(read_file(file).size(), 1000u) << file;
-  };
-  auto move_to = [&](const std::string& name) { x("xdotool mousemove --window " + id + " " + place(name)); };
+  const std::string id = start_demo(report, "--controls", "at choice_right");
+  ASSERT_FALSE(id.empty()) << read_file(report);
+  auto shoot = [&](const std::string& look) { FormUnderXvfb::shoot(report, "controls-" + look); };
+  auto move_to = [&](const std::string& name) { x("xdotool mousemove --window " + id + " " + place(report, name)); };
 
   // A disabled button and check box and a checked one are there from the
   // start.
@@ -205,6 +216,45 @@ TEST_F(FormUnderXvfb, EveryControlInEachLookIsKeptAsAPicture) {
   x("xdotool click 1");
   EXPECT_TRUE(wait_for(report, "selection choice\n")) << read_file(report);
   shoot("after-input");
+
+  EXPECT_EQ(start_again(folder_, "closer", "demo-exit"), 10);
+  EXPECT_EQ(wait_exit(demo_), 0);
+  demo_ = 0;
+}
+
+// The grids and scroll bars driven by the real pointer and keys: a tap and a
+// drag selecting notes, a held arrow, dragged thumbs; the pictures are kept
+// in the build folder's test artefacts.
+TEST_F(FormUnderXvfb, GridsAndScrollBarsFollowRealInputAndAreKeptAsPictures) {
+  const std::string report = folder_ + "/grids";
+  const std::string id = start_demo(report, "--grid", "at bar_right");
+  ASSERT_FALSE(id.empty()) << read_file(report);
+  auto move_to = [&](const std::string& name) { x("xdotool mousemove --window " + id + " " + place(report, name)); };
+
+  shoot(report, "grid-start");
+  move_to("notes_row2");
+  x("xdotool click 1");
+  EXPECT_TRUE(wait_for(report, "item notes 2\n")) << read_file(report);
+  x("xdotool mousedown 1");
+  move_to("notes_row5");
+  x("xdotool mouseup 1");
+  EXPECT_TRUE(wait_for(report, "item notes 5\n")) << read_file(report);
+  shoot(report, "grid-dragged-selection");
+  // Down selects the row after the selection.
+  x("xdotool key Down");
+  EXPECT_TRUE(wait_for(report, "grid-dragged-selection.png]\nshot\nselection notes\n")) << read_file(report);
+
+  // The arrow held for a second steps the notes on several rows.
+  move_to("notes_down");
+  x("xdotool mousedown 1 sleep 1 mouseup 1");
+  shoot(report, "grid-scrolled");
+  move_to("table_thumb");
+  x("xdotool mousedown 1 mousemove_relative -- 60 0 mouseup 1");
+  move_to("bar_thumb");
+  x("xdotool mousedown 1 mousemove_relative -- 120 0 mouseup 1");
+  EXPECT_TRUE(wait_for(report, "changed bar ")) << read_file(report);
+  move_to("bar_right");
+  shoot(report, "grid-after-input");
 
   EXPECT_EQ(start_again(folder_, "closer", "demo-exit"), 10);
   EXPECT_EQ(wait_exit(demo_), 0);
