@@ -5,27 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
-#include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-
-#include "base/fatal_error.h"
 #include "platform/display/device_screen.h"
 #include "platform/shell/device.h"
 #include "platform/shell/message_box.h"
 #include "platform/text/utf.h"
-#include "platform/window/message_queue.h"
-#include "platform/window/tick_count.h"
-#include "platform/window/window.h"
-#include "platform/window/window_class.h"
-#include "tests/platform/window_test_support.h"
 #include "tests/support/test_environment.h"
+#include "tests/ui/test_form.h"
 #include "tools/skinc/skin_model.h"
 #include "tools/skinc/skin_reader.h"
-#include "ui/device_class.h"
 #include "ui/properties.h"
 
 namespace data_test {
@@ -34,9 +25,9 @@ inline std::string app_folder() { return SONALIN_APP_FOLDER; }
 inline std::string source_folder() { return SONALIN_SOURCE_DIR; }
 
 struct ShippedSkin {
-  const char* name;      // as the tests call it
-  const char* file;      // below the program's folder
-  const char* source;    // below the tree
+  const char* name;    // as the tests call it
+  const char* file;    // below the program's folder
+  const char* source;  // below the tree
 };
 
 inline const std::vector<ShippedSkin>& shipped_skins() {
@@ -68,47 +59,25 @@ inline const skinc::Form* find_form(const skinc::Skin& skin, std::u16string_view
   return nullptr;
 }
 
-// A fatal error ends a test program with exit code 0, which would pass for
-// success: here it fails loudly instead.
-[[noreturn]] inline void abort_on_fatal_error() {
-  std::fputs("the program ended through a fatal error\n", stderr);
-  std::abort();
-}
-
-// The headless device screen on the test clock, message boxes answered at
-// once; each test chooses its device.
-class DeviceTest : public testing::Test {
+// The headless device screen on the test clock, with message boxes
+// answered at once; each test chooses its device.
+class DeviceTest : public ui_test::ControlTreeTest {
  protected:
   void SetUp() override {
-    os::set_process_end_handler(&abort_on_fatal_error);
-    platform::drive_tick_count(1000);
+    ControlTreeTest::SetUp();
     platform::answer_message_boxes_at_once(platform::IDOK);
-    platform::clear_shown_message_boxes();
-  }
-  void TearDown() override {
-    using namespace platform;
-    for (Window w : thread_windows(current_thread_id())) destroy_window(w);
-    testing_support::pump();
-    stop_display();
-    release_tick_count();
-    as_device(DeviceDescription{});
-    os::set_process_end_handler(nullptr);
   }
 
   // The program runs as that device from now on, on a fresh headless screen.
-  static void as_device(const platform::DeviceDescription& description) {
-    platform::stop_display();
-    platform::set_device(description);
-    rirezar::forget_device_class();
-    platform::start_display(platform::DisplayKind::headless);
-  }
   static void as_device(const char16_t* type, int width, int height) {
     platform::DeviceDescription d;
     d.platform_type = type;
     d.screen_width = width;
     d.screen_height = height;
     d.density = std::min(width, height) >= 480 ? 192 : 96;
-    as_device(d);
+    platform::stop_display();
+    ui_test::as_device(d);
+    platform::start_display(platform::DisplayKind::headless);
   }
 };
 
