@@ -10,15 +10,14 @@ using namespace detail;
 
 Window set_active_window(Window window) {
   Window previous, top;
-  {
-    State& s = state();
-    std::lock_guard<std::mutex> lock(s.lock);
-    if (!find_window(s, window)) return {};
+  const bool changes = with_window(window, false, [&](State& s, const WindowRecord&) {
     top = top_level_of(s, window);
     previous = s.active;
-    if (previous == top) return previous;
+    if (previous == top) return false;
     s.active = top;
-  }
+    return true;
+  });
+  if (!changes) return previous;
   if (previous) send_message(previous, WM_ACTIVATE, WA_INACTIVE, static_cast<LParam>(top.id));
   send_message(top, WM_ACTIVATE, WA_ACTIVE, static_cast<LParam>(previous.id));
   return previous;
@@ -31,14 +30,12 @@ Window get_active_window() {
 }
 
 bool set_foreground_window(Window window) {
-  Window top;
-  {
-    State& s = state();
-    std::lock_guard<std::mutex> lock(s.lock);
-    if (!find_window(s, window)) return false;
-    top = top_level_of(s, window);
-    bring_to_front(s, top);
-  }
+  const Window top = with_window(window, Window{}, [&](State& s, const WindowRecord&) {
+    const Window t = top_level_of(s, window);
+    bring_to_front(s, t);
+    return t;
+  });
+  if (!top) return false;
   set_active_window(top);
   return true;
 }

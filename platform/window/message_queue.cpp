@@ -92,13 +92,9 @@ void wake_all_queues() {
 }
 
 LResult call_procedure(Window window, uint32_t message, WParam wparam, LParam lparam) {
-  WindowProcedure procedure = nullptr;
-  {
-    State& s = state();
-    std::lock_guard<std::mutex> lock(s.lock);
-    // A window being destroyed still hears its own destroy messages.
-    if (WindowRecord* record = find_window_even_destroying(s, window)) procedure = record->procedure;
-  }
+  // A window being destroyed still hears its own destroy messages.
+  const WindowProcedure procedure =
+      with_window_even_destroying(window, WindowProcedure{nullptr}, [](const WindowRecord& r) { return r.procedure; });
   return procedure ? procedure(window, message, wparam, lparam) : 0;
 }
 
@@ -275,16 +271,17 @@ Found look_hooked(State& s, std::unique_lock<std::mutex>& lock, ThreadQueue& que
 
 }  // namespace
 
-bool enqueue(const Message& message) {
-  State& s = state();
-  std::lock_guard<std::mutex> lock(s.lock);
-  const WindowRecord* record = find_window(s, message.window);
-  if (!record) return false;
-  auto queue = find_queue(s, record->thread);
-  if (!queue) return false;
-  queue->posted.push_back(message);
-  queue->changed.notify_all();
-  return true;
+bool enqueue(const Message& message, bool ahead) {
+  return with_window(message.window, false, [&](State& s, const WindowRecord& r) {
+    auto queue = find_queue(s, r.thread);
+    if (!queue) return false;
+    if (ahead)
+      queue->posted.push_front(message);
+    else
+      queue->posted.push_back(message);
+    queue->changed.notify_all();
+    return true;
+  });
 }
 
 }  // namespace detail
@@ -311,10 +308,7 @@ bool poke_thread(ThreadId thread) {
 ThreadId current_thread_id() { return current_queue()->id; }
 
 ThreadId window_thread_id(Window window) {
-  State& s = state();
-  std::lock_guard<std::mutex> lock(s.lock);
-  const WindowRecord* record = find_window(s, window);
-  return record ? record->thread : 0;
+  return with_window(window, ThreadId{0}, [](const WindowRecord& r) { return r.thread; });
 }
 
 bool post_message(Window window, uint32_t message, WParam wparam, LParam lparam) {
@@ -323,15 +317,7 @@ bool post_message(Window window, uint32_t message, WParam wparam, LParam lparam)
 
 bool translate_message(const Message& message) {
   if (message.message != WM_KEYDOWN || !message.character) return false;
-  State& s = state();
-  std::lock_guard<std::mutex> lock(s.lock);
-  const WindowRecord* record = find_window(s, message.window);
-  if (!record) return false;
-  auto queue = find_queue(s, record->thread);
-  if (!queue) return false;
-  queue->posted.push_front(Message{message.window, WM_CHAR, message.character, message.lparam, message.time});
-  queue->changed.notify_all();
-  return true;
+  return enqueue(Message{message.window, WM_CHAR, message.character, message.lparam, message.time}, true);
 }
 
 int16_t get_key_state(uint32_t virtual_key) {
@@ -416,12 +402,7 @@ bool peek_message(Message& out, Window filter_window, uint32_t first, uint32_t l
 LResult dispatch_message(const Message& message) {
   if (!message.window) return 0;
   const ThreadId own = current_thread_id();
-  {
-    State& s = state();
-    std::lock_guard<std::mutex> lock(s.lock);
-    const WindowRecord* record = find_window(s, message.window);
-    if (!record || record->thread != own) return 0;
-  }
+  if (window_thread_id(message.window) != own) return 0;
   return call_procedure(message.window, message.message, message.wparam, message.lparam);
 }
 

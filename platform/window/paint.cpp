@@ -1,6 +1,7 @@
 #include "platform/window/paint.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/window/message_numbers.h"
 #include "platform/window/message_queue.h"
@@ -43,45 +44,35 @@ void invalidate_children_under(State& s, const WindowRecord& parent, const Rect&
 }  // namespace
 
 bool invalidate_rect(Window window, const Rect* rect) {
-  State& s = state();
-  std::lock_guard<std::mutex> lock(s.lock);
-  WindowRecord* record = find_window(s, window);
-  if (!record) return false;
-  const Rect client{0, 0, record->rect.width(), record->rect.height()};
-  // Nothing to draw in a hidden window; it is wholly invalidated when shown.
-  if (!(record->style & WS_VISIBLE)) return true;
-  const Rect added = intersect_rects(client, rect ? *rect : client);
-  if (added.empty()) return true;
-  record->invalid = unite(record->invalid, added);
-  wake_thread(s, record->thread);
-  return true;
+  return with_window(window, false, [&](State& s, WindowRecord& r) {
+    const Rect client{0, 0, r.rect.width(), r.rect.height()};
+    // Nothing to draw in a hidden window; it is wholly invalidated when shown.
+    if (!(r.style & WS_VISIBLE)) return true;
+    const Rect added = intersect_rects(client, rect ? *rect : client);
+    if (added.empty()) return true;
+    r.invalid = unite(r.invalid, added);
+    wake_thread(s, r.thread);
+    return true;
+  });
 }
 
 bool validate_rect(Window window, const Rect* rect) {
-  State& s = state();
-  std::lock_guard<std::mutex> lock(s.lock);
-  WindowRecord* record = find_window_even_destroying(s, window);
-  if (!record) return false;
-  if (!rect || covers(*rect, record->invalid)) record->invalid = Rect{};
-  return true;
+  return with_window_even_destroying(window, false, [&](WindowRecord& r) {
+    if (!rect || covers(*rect, r.invalid)) r.invalid = Rect{};
+    return true;
+  });
 }
 
 Rect get_update_rect(Window window) {
-  State& s = state();
-  std::lock_guard<std::mutex> lock(s.lock);
-  const WindowRecord* record = find_window(s, window);
-  return record ? record->invalid : Rect{};
+  return with_window(window, Rect{}, [](const WindowRecord& r) { return r.invalid; });
 }
 
 PaintInfo begin_paint(Window window) {
-  State& s = state();
-  std::lock_guard<std::mutex> lock(s.lock);
-  WindowRecord* record = find_window_even_destroying(s, window);
-  if (!record) return {};
-  PaintInfo info{record->invalid};
-  record->invalid = Rect{};
-  invalidate_children_under(s, *record, info.paint);
-  return info;
+  return with_window_even_destroying(window, PaintInfo{}, [](State& s, WindowRecord& r) {
+    const PaintInfo info{std::exchange(r.invalid, Rect{})};
+    invalidate_children_under(s, r, info.paint);
+    return info;
+  });
 }
 
 void end_paint(Window, const PaintInfo&) {
@@ -91,13 +82,8 @@ void end_paint(Window, const PaintInfo&) {
 }
 
 void update_window(Window window) {
-  bool invalid = false;
-  {
-    State& s = state();
-    std::lock_guard<std::mutex> lock(s.lock);
-    const WindowRecord* record = find_window(s, window);
-    invalid = record && !record->invalid.empty() && visible_chain(s, *record);
-  }
+  const bool invalid = with_window(
+      window, false, [](State& s, const WindowRecord& r) { return !r.invalid.empty() && visible_chain(s, r); });
   if (invalid) send_message(window, WM_PAINT, 0, 0);
 }
 

@@ -29,33 +29,21 @@ std::shared_ptr<Bitmap> locked_surface(WindowRecord& top) {
   return top.surface;
 }
 
-}  // namespace
-
-std::shared_ptr<Bitmap> window_surface(Window window) {
-  State& s = state();
-  std::lock_guard<std::mutex> lock(s.lock);
-  if (!find_window(s, window)) return nullptr;
-  WindowRecord* top = find_window_even_destroying(s, top_level_of(s, window));
-  return top ? locked_surface(*top) : nullptr;
-}
-
-PaintTarget paint_target(Window window) {
-  State& s = state();
-  std::lock_guard<std::mutex> lock(s.lock);
-  WindowRecord* record = find_window_even_destroying(s, window);
-  if (!record) return {};
-  WindowRecord* top = find_window_even_destroying(s, top_level_of(s, window));
+// Where a window paints on its top-level window's surface, and the part of
+// it that its parents leave visible. Expects the lock.
+PaintTarget locked_paint_target(State& s, const WindowRecord& record) {
+  WindowRecord* top = find_window_even_destroying(s, top_level_of(s, record.handle));
   if (!top) return {};
   PaintTarget target;
   target.surface = locked_surface(*top);
   // Walk up to the top-level window, turning each client area into surface
   // coordinates and cutting the visible part by it.
-  const Point screen = screen_origin(s, *record);
+  const Point screen = screen_origin(s, record);
   const Point top_screen = screen_origin(s, *top);
   target.origin = Point{screen.x - top_screen.x, screen.y - top_screen.y};
-  target.visible = Rect{target.origin.x, target.origin.y, target.origin.x + record->rect.width(),
-                        target.origin.y + record->rect.height()};
-  for (const WindowRecord* r = record; r && r->parent;) {
+  target.visible = Rect{target.origin.x, target.origin.y, target.origin.x + record.rect.width(),
+                        target.origin.y + record.rect.height()};
+  for (const WindowRecord* r = &record; r && r->parent;) {
     r = find_window_even_destroying(s, r->parent);
     if (!r) break;
     const Point o = screen_origin(s, *r);
@@ -63,6 +51,19 @@ PaintTarget paint_target(Window window) {
     target.visible = intersect_rects(target.visible, Rect{at.x, at.y, at.x + r->rect.width(), at.y + r->rect.height()});
   }
   return target;
+}
+
+}  // namespace
+
+std::shared_ptr<Bitmap> window_surface(Window window) {
+  return with_window(window, std::shared_ptr<Bitmap>(), [&](State& s, const WindowRecord&) {
+    WindowRecord* top = find_window_even_destroying(s, top_level_of(s, window));
+    return top ? locked_surface(*top) : nullptr;
+  });
+}
+
+PaintTarget paint_target(Window window) {
+  return with_window_even_destroying(window, PaintTarget{}, locked_paint_target);
 }
 
 uint64_t screen_generation() {

@@ -1,6 +1,7 @@
 #include "platform/window/window.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "platform/window/activation.h"
@@ -145,38 +146,29 @@ Window front_owned(State& s, Window owner) {
 // A top-level window shown comes to the front and takes the activation
 // when it can.
 void appear(Window window) {
-  bool activate = false;
-  {
-    State& s = state();
-    std::lock_guard<std::mutex> lock(s.lock);
-    const WindowRecord* record = find_window(s, window);
-    if (!record || record->parent) return;
+  const bool activate = with_window(window, false, [&](State& s, const WindowRecord& r) {
+    if (r.parent) return false;
     bring_to_front(s, window);
-    activate = takes_activation(*record) && s.active != window;
-  }
+    return takes_activation(r) && s.active != window;
+  });
   if (activate) set_active_window(window);
 }
 
 // A hidden window keeps neither the focus nor the capture, nor the
 // activation.
 void disappear(Window window) {
-  bool lose_focus = false, lose_capture = false, lose_activation = false;
-  Window owner;
-  ThreadId thread = 0;
-  {
-    State& s = state();
-    std::lock_guard<std::mutex> lock(s.lock);
-    const WindowRecord* record = find_window(s, window);
-    if (!record) return;
-    lose_focus = s.focus && descends_from(s, s.focus, window);
-    lose_capture = s.capture && descends_from(s, s.capture, window);
-    lose_activation = s.active == window;
-    owner = record->owner;
-    thread = record->thread;
-  }
-  if (lose_capture) release_capture();
-  if (lose_focus) set_focus({});
-  if (lose_activation) pass_activation(window, {window}, owner, thread);
+  struct Loses {
+    bool focus = false, capture = false, activation = false;
+    Window owner;
+    ThreadId thread = 0;
+  };
+  const Loses loses = with_window(window, Loses{}, [&](State& s, const WindowRecord& r) {
+    return Loses{s.focus && descends_from(s, s.focus, window), s.capture && descends_from(s, s.capture, window),
+                 s.active == window, r.owner, r.thread};
+  });
+  if (loses.capture) release_capture();
+  if (loses.focus) set_focus({});
+  if (loses.activation) pass_activation(window, {window}, loses.owner, loses.thread);
 }
 
 }  // namespace
@@ -226,43 +218,34 @@ Window create_window(const CreateWindowParams& params) {
     destroy_window(handle);
     return {};
   }
-  bool activate = false;
-  {
-    State& s = state();
-    std::lock_guard<std::mutex> lock(s.lock);
-    const WindowRecord* record = find_window(s, handle);
-    activate = record && takes_activation(*record);
-  }
-  if (activate) set_active_window(handle);
+  if (with_window(handle, false, takes_activation)) set_active_window(handle);
   return handle;
 }
 
 bool destroy_window(Window window) {
   const ThreadId thread = current_thread_id();
   std::vector<Window> owned;
-  {
-    State& s = state();
-    std::lock_guard<std::mutex> lock(s.lock);
-    const WindowRecord* record = find_window(s, window);
-    if (!record || record->thread != thread) return false;
+  const bool own = with_window(window, false, [&](State& s, const WindowRecord& r) {
+    if (r.thread != thread) return false;
     collect_owned(s, window, owned);
-  }
+    return true;
+  });
+  if (!own) return false;
   for (Window w : owned) destroy_window(w);
 
   std::vector<Window> tree;
   bool had_capture = false, had_focus = false, was_active = false;
   Window owner;
-  {
-    State& s = state();
-    std::lock_guard<std::mutex> lock(s.lock);
-    if (!find_window(s, window)) return false;  // went while its owned windows went
+  const bool still_there = with_window(window, false, [&](State& s, const WindowRecord& r) {
     collect_tree(s, window, tree);
     auto in_tree = [&](Window w) { return w && std::find(tree.begin(), tree.end(), w) != tree.end(); };
     had_capture = in_tree(s.capture);
     had_focus = in_tree(s.focus);
     was_active = in_tree(s.active);
-    owner = find_window_even_destroying(s, window)->owner;
-  }
+    owner = r.owner;
+    return true;
+  });
+  if (!still_there) return false;  // went while its owned windows went
   if (had_capture) release_capture();
   if (had_focus) set_focus({});
   if (was_active) pass_activation(window, tree, owner, thread);
@@ -298,9 +281,7 @@ bool destroy_window(Window window) {
 }
 
 bool is_window(Window window) {
-  State& s = state();
-  std::lock_guard<std::mutex> lock(s.lock);
-  return find_window(s, window) != nullptr;
+  return with_window(window, false, [](const WindowRecord&) { return true; });
 }
 
 LResult default_window_procedure(Window window, uint32_t message, WParam wparam, LParam) {
@@ -321,18 +302,12 @@ LResult default_window_procedure(Window window, uint32_t message, WParam wparam,
 
 WindowProcedure set_window_procedure(Window window, WindowProcedure procedure) {
   if (!procedure) return nullptr;
-  State& s = state();
-  std::lock_guard<std::mutex> lock(s.lock);
-  WindowRecord* record = find_window_even_destroying(s, window);
-  if (!record) return nullptr;
-  return std::exchange(record->procedure, procedure);
+  return with_window_even_destroying(window, WindowProcedure{nullptr},
+                                     [&](WindowRecord& r) { return std::exchange(r.procedure, procedure); });
 }
 
 WindowProcedure get_window_procedure(Window window) {
-  State& s = state();
-  std::lock_guard<std::mutex> lock(s.lock);
-  const WindowRecord* record = find_window_even_destroying(s, window);
-  return record ? record->procedure : nullptr;
+  return with_window_even_destroying(window, WindowProcedure{nullptr}, [](const WindowRecord& r) { return r.procedure; });
 }
 
 LResult call_window_procedure(WindowProcedure procedure, Window window, uint32_t message, WParam wparam,
@@ -341,105 +316,69 @@ LResult call_window_procedure(WindowProcedure procedure, Window window, uint32_t
 }
 
 LParam set_window_user_data(Window window, LParam value) {
-  State& s = state();
-  std::lock_guard<std::mutex> lock(s.lock);
-  WindowRecord* record = find_window_even_destroying(s, window);
-  return record ? std::exchange(record->user_data, value) : 0;
+  return with_window_even_destroying(window, LParam{0},
+                                     [&](WindowRecord& r) { return std::exchange(r.user_data, value); });
 }
 
 LParam get_window_user_data(Window window) {
-  State& s = state();
-  std::lock_guard<std::mutex> lock(s.lock);
-  const WindowRecord* record = find_window_even_destroying(s, window);
-  return record ? record->user_data : 0;
+  return with_window_even_destroying(window, LParam{0}, [](const WindowRecord& r) { return r.user_data; });
 }
 
 std::u16string get_class_name(Window window) {
-  State& s = state();
-  std::lock_guard<std::mutex> lock(s.lock);
-  const WindowRecord* record = find_window_even_destroying(s, window);
-  return record ? record->class_name : std::u16string();
+  return with_window_even_destroying(window, std::u16string(), [](const WindowRecord& r) { return r.class_name; });
 }
 
 std::u16string get_window_text(Window window) {
-  State& s = state();
-  std::lock_guard<std::mutex> lock(s.lock);
-  const WindowRecord* record = find_window_even_destroying(s, window);
-  return record ? record->title : std::u16string();
+  return with_window_even_destroying(window, std::u16string(), [](const WindowRecord& r) { return r.title; });
 }
 
 bool set_window_text(Window window, const std::u16string& text) {
-  State& s = state();
-  std::lock_guard<std::mutex> lock(s.lock);
-  WindowRecord* record = find_window(s, window);
-  if (!record) return false;
-  record->title = text;
-  return true;
+  return with_window(window, false, [&](WindowRecord& r) {
+    r.title = text;
+    return true;
+  });
 }
 
 uint32_t get_window_ex_style(Window window) {
-  State& s = state();
-  std::lock_guard<std::mutex> lock(s.lock);
-  const WindowRecord* record = find_window_even_destroying(s, window);
-  return record ? record->ex_style : 0;
+  return with_window_even_destroying(window, uint32_t{0}, [](const WindowRecord& r) { return r.ex_style; });
 }
 
 uint32_t get_window_style(Window window) {
-  State& s = state();
-  std::lock_guard<std::mutex> lock(s.lock);
-  const WindowRecord* record = find_window_even_destroying(s, window);
-  return record ? record->style : 0;
+  return with_window_even_destroying(window, uint32_t{0}, [](const WindowRecord& r) { return r.style; });
 }
 
 uint32_t set_window_style(Window window, uint32_t style) {
   constexpr uint32_t kept = WS_VISIBLE | WS_DISABLED;
-  State& s = state();
-  std::lock_guard<std::mutex> lock(s.lock);
-  WindowRecord* record = find_window(s, window);
-  if (!record) return 0;
-  const uint32_t previous = record->style;
-  record->style = (previous & kept) | (style & ~kept);
-  return previous;
+  return with_window(window, uint32_t{0}, [&](WindowRecord& r) {
+    return std::exchange(r.style, (r.style & kept) | (style & ~kept));
+  });
 }
 
 Window get_parent(Window window) {
-  State& s = state();
-  std::lock_guard<std::mutex> lock(s.lock);
-  const WindowRecord* record = find_window(s, window);
-  return record ? record->parent : Window{};
+  return with_window(window, Window{}, [](const WindowRecord& r) { return r.parent; });
 }
 
 Window get_owner(Window window) {
-  State& s = state();
-  std::lock_guard<std::mutex> lock(s.lock);
-  const WindowRecord* record = find_window(s, window);
-  return record ? record->owner : Window{};
+  return with_window(window, Window{}, [](const WindowRecord& r) { return r.owner; });
 }
 
 Window get_top_level(Window window) {
-  State& s = state();
-  std::lock_guard<std::mutex> lock(s.lock);
-  return find_window(s, window) ? top_level_of(s, window) : Window{};
+  return with_window(window, Window{}, [&](State& s, WindowRecord&) { return top_level_of(s, window); });
 }
 
 bool is_child(Window parent, Window child) {
-  State& s = state();
-  std::lock_guard<std::mutex> lock(s.lock);
-  return parent && child && parent != child && find_window(s, child) && descends_from(s, child, parent);
+  return parent && child && parent != child &&
+         with_window(child, false, [&](State& s, const WindowRecord&) { return descends_from(s, child, parent); });
 }
 
 bool move_window(Window window, int32_t x, int32_t y, int32_t width, int32_t height, bool repaint) {
-  Rect before;
   const Rect after{x, y, x + std::max(0, width), y + std::max(0, height)};
-  {
-    State& s = state();
-    std::lock_guard<std::mutex> lock(s.lock);
-    WindowRecord* record = find_window(s, window);
-    if (!record) return false;
-    before = record->rect;
-    record->rect = after;
+  const std::optional<Rect> moved = with_window(window, std::optional<Rect>{}, [&](State& s, WindowRecord& r) {
     ++s.screen_generation;
-  }
+    return std::optional<Rect>{std::exchange(r.rect, after)};
+  });
+  if (!moved) return false;
+  const Rect before = *moved;
   if (before.left != after.left || before.top != after.top)
     send_message(window, WM_MOVE, 0, make_lparam(after.left, after.top));
   if (before.width() != after.width() || before.height() != after.height())
@@ -449,57 +388,46 @@ bool move_window(Window window, int32_t x, int32_t y, int32_t width, int32_t hei
 }
 
 Rect get_window_rect(Window window) {
-  State& s = state();
-  std::lock_guard<std::mutex> lock(s.lock);
-  const WindowRecord* record = find_window(s, window);
-  if (!record) return {};
-  const Point origin = screen_origin(s, *record);
-  return Rect{origin.x, origin.y, origin.x + record->rect.width(), origin.y + record->rect.height()};
+  return with_window(window, Rect{}, [](State& s, const WindowRecord& r) {
+    const Point origin = screen_origin(s, r);
+    return Rect{origin.x, origin.y, origin.x + r.rect.width(), origin.y + r.rect.height()};
+  });
 }
 
 Rect get_client_rect(Window window) {
-  State& s = state();
-  std::lock_guard<std::mutex> lock(s.lock);
-  const WindowRecord* record = find_window(s, window);
-  return record ? Rect{0, 0, record->rect.width(), record->rect.height()} : Rect{};
+  return with_window(window, Rect{}, [](const WindowRecord& r) { return Rect{0, 0, r.rect.width(), r.rect.height()}; });
 }
 
 Point client_to_screen(Window window, Point point) {
-  State& s = state();
-  std::lock_guard<std::mutex> lock(s.lock);
-  const WindowRecord* record = find_window(s, window);
-  if (!record) return point;
-  const Point origin = screen_origin(s, *record);
-  return Point{point.x + origin.x, point.y + origin.y};
+  return with_window(window, point, [&](State& s, const WindowRecord& r) {
+    const Point origin = screen_origin(s, r);
+    return Point{point.x + origin.x, point.y + origin.y};
+  });
 }
 
 Point screen_to_client(Window window, Point point) {
-  State& s = state();
-  std::lock_guard<std::mutex> lock(s.lock);
-  const WindowRecord* record = find_window(s, window);
-  if (!record) return point;
-  const Point origin = screen_origin(s, *record);
-  return Point{point.x - origin.x, point.y - origin.y};
+  return with_window(window, point, [&](State& s, const WindowRecord& r) {
+    const Point origin = screen_origin(s, r);
+    return Point{point.x - origin.x, point.y - origin.y};
+  });
 }
 
 bool show_window(Window window, Show command) {
   const bool show = command == Show::show;
   bool was_visible = false;
-  {
-    State& s = state();
-    std::lock_guard<std::mutex> lock(s.lock);
-    WindowRecord* record = find_window(s, window);
-    if (!record) return false;
-    was_visible = record->style & WS_VISIBLE;
-    if (was_visible == show) return was_visible;
+  const bool changed = with_window(window, false, [&](State& s, WindowRecord& r) {
+    was_visible = r.style & WS_VISIBLE;
+    if (was_visible == show) return false;
     if (show) {
-      record->style |= WS_VISIBLE;
-      record->invalid = Rect{0, 0, record->rect.width(), record->rect.height()};
+      r.style |= WS_VISIBLE;
+      r.invalid = Rect{0, 0, r.rect.width(), r.rect.height()};
     } else {
-      record->style &= ~WS_VISIBLE;
+      r.style &= ~WS_VISIBLE;
     }
     ++s.screen_generation;
-  }
+    return true;
+  });
+  if (!changed) return was_visible;
   send_message(window, WM_SHOWWINDOW, show ? 1 : 0, 0);
   if (show)
     appear(window);
@@ -509,26 +437,21 @@ bool show_window(Window window, Show command) {
 }
 
 bool is_window_visible(Window window) {
-  State& s = state();
-  std::lock_guard<std::mutex> lock(s.lock);
-  const WindowRecord* record = find_window(s, window);
-  return record && visible_chain(s, *record);
+  return with_window(window, false, [](State& s, const WindowRecord& r) { return visible_chain(s, r); });
 }
 
 bool enable_window(Window window, bool enable) {
   bool was_disabled = false;
-  {
-    State& s = state();
-    std::lock_guard<std::mutex> lock(s.lock);
-    WindowRecord* record = find_window(s, window);
-    if (!record) return false;
-    was_disabled = record->style & WS_DISABLED;
-    if (was_disabled == !enable) return was_disabled;
+  const bool changed = with_window(window, false, [&](WindowRecord& r) {
+    was_disabled = r.style & WS_DISABLED;
+    if (was_disabled == !enable) return false;
     if (enable)
-      record->style &= ~WS_DISABLED;
+      r.style &= ~WS_DISABLED;
     else
-      record->style |= WS_DISABLED;
-  }
+      r.style |= WS_DISABLED;
+    return true;
+  });
+  if (!changed) return was_disabled;
   Window owned_front;
   if (!enable) {
     bool lose_focus = false;
@@ -548,10 +471,7 @@ bool enable_window(Window window, bool enable) {
 }
 
 bool is_window_enabled(Window window) {
-  State& s = state();
-  std::lock_guard<std::mutex> lock(s.lock);
-  const WindowRecord* record = find_window(s, window);
-  return record && !(record->style & WS_DISABLED);
+  return with_window(window, false, [](const WindowRecord& r) { return !(r.style & WS_DISABLED); });
 }
 
 std::vector<Window> thread_windows(ThreadId thread) {

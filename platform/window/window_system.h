@@ -11,7 +11,9 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/gfx/bitmap.h"
@@ -119,18 +121,50 @@ void bring_to_front(State& s, Window window);
 // Keeps the topmost windows (WS_EX_TOPMOST) in front of all others.
 void order_topmost(State& s);
 
+// The layer's lock-and-find step: takes the lock, finds the window's record
+// and answers what `use` makes of it (`use` takes the record, or the state
+// and the record), or `missing` when there is no such window. with_window
+// passes over windows being destroyed, as find_window does;
+// with_window_even_destroying finds them too.
+template <typename Result, typename Use>
+Result with_window(Window window, Result missing, Use&& use);
+template <typename Result, typename Use>
+Result with_window_even_destroying(Window window, Result missing, Use&& use);
+
 // The calling thread's queue, made on first use; takes the lock itself.
 std::shared_ptr<ThreadQueue> current_queue();
 
 // Appends a message as it is (time and character too) to the queue of its
-// window's thread; takes the lock itself. False when the window does not
-// exist.
-bool enqueue(const Message& message);
+// window's thread, or puts it ahead of everything queued; takes the lock
+// itself. False when the window does not exist.
+bool enqueue(const Message& message, bool ahead = false);
 
 // Wakes every blocked get_message so it looks at its timers again.
 void wake_all_queues();
 
 // Calls a procedure as the handling of a message.
 LResult call_procedure(Window window, uint32_t message, WParam wparam, LParam lparam);
+
+template <typename Result, typename Use>
+Result locked_record(Window window, bool even_destroying, Result missing, Use& use) {
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.lock);
+  WindowRecord* record = even_destroying ? find_window_even_destroying(s, window) : find_window(s, window);
+  if (!record) return missing;
+  if constexpr (std::is_invocable_v<Use&, State&, WindowRecord&>)
+    return use(s, *record);
+  else
+    return use(*record);
+}
+
+template <typename Result, typename Use>
+Result with_window(Window window, Result missing, Use&& use) {
+  return locked_record(window, false, std::move(missing), use);
+}
+
+template <typename Result, typename Use>
+Result with_window_even_destroying(Window window, Result missing, Use&& use) {
+  return locked_record(window, true, std::move(missing), use);
+}
 
 }  // namespace platform::detail
