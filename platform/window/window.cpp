@@ -453,20 +453,26 @@ bool enable_window(Window window, bool enable) {
   });
   if (!changed) return was_disabled;
   Window owned_front;
-  if (!enable) {
-    bool lose_focus = false;
-    {
-      State& s = state();
-      std::lock_guard<std::mutex> lock(s.lock);
+  bool lose_focus = false, take_focus = false;
+  {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.lock);
+    if (!enable) {
       lose_focus = s.focus && descends_from(s, s.focus, window);
       // A window disabled while it is active (the owner of a dialog that
       // starts its modal loop) hands the activation to what it owns.
       if (s.active == window) owned_front = front_owned(s, window);
+    } else {
+      // A window enabled while it is active takes the keyboard it could
+      // not have while disabled: a dialog that closed over it handed it the
+      // activation before its loop enabled it again.
+      take_focus = s.active == window && !s.focus;
     }
-    if (lose_focus) set_focus({});
   }
+  if (lose_focus) set_focus({});
   send_message(window, WM_ENABLE, enable ? 1 : 0, 0);
   if (owned_front) set_active_window(owned_front);
+  if (take_focus) set_focus(window);
   return was_disabled;
 }
 

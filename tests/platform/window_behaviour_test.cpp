@@ -189,6 +189,18 @@ TEST_F(WindowTest, AShownTopLevelWindowBecomesActiveAndADisabledOwnerHandsItOn) 
   enable_window(main, true);
   show_window(dialog, Show::hide);
   EXPECT_EQ(get_active_window(), main);
+
+  // A dialog that closes hands the activation to its owner before the
+  // owner is enabled again: enabled, the owner has the keyboard too.
+  show_window(dialog, Show::show);
+  enable_window(main, false);
+  ASSERT_EQ(get_focus(), dialog);
+  set_foreground_window(main);
+  show_window(dialog, Show::hide);
+  EXPECT_EQ(get_focus(), Window{});
+  enable_window(main, true);
+  EXPECT_EQ(get_active_window(), main);
+  EXPECT_EQ(get_focus(), main);
 }
 
 TEST_F(WindowTest, OwnedWindowsStayInFrontAndGoWithTheirOwner) {
