@@ -88,6 +88,21 @@ void Form::reload() {
 
 void Form::on_skin_changed(Properties&) { reload(); }
 
+void Form::on_skin_picture_failed(const PictureDescription& description) {
+  // Every form of the skin hears of it, but the failure travels out through
+  // the parents from the form furthest in: the outermost form tells the user
+  // once and every open form closes.
+  for (const Form* other : all_forms())
+    if (other != this && other->skin() == skin() && other->opened_over(*this)) return;
+  on_picture_failed_to_load(&description);
+}
+
+bool Form::opened_over(const Form& other) const {
+  for (const Form* f = parent_; f; f = f->parent_)
+    if (f == &other) return true;
+  return false;
+}
+
 void Form::on_activate() {}
 void Form::on_deactivate() {}
 bool Form::can_close() { return true; }

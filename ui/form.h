@@ -105,6 +105,9 @@ class Form : public Container, public FormWindow, public FormImplHolder, public 
 
   // The skin or its language changed: the form reads everything again.
   void on_skin_changed(Properties& skin) override;
+  // A newly loaded skin lacks a picture: the form furthest in of those
+  // showing the skin passes it on to on_picture_failed_to_load.
+  void on_skin_picture_failed(const PictureDescription& description) override;
 
  private:
   void construct();
@@ -115,6 +118,9 @@ class Form : public Container, public FormWindow, public FormImplHolder, public 
   void send_pocket_key(const platform::Message& message);
   // Disables the windows of every other enabled form; answers them.
   std::vector<platform::Window> disable_other_forms();
+  // Whether this form was opened over the other one, directly or through
+  // forms in between.
+  bool opened_over(const Form& other) const;
 
   MenuManager menu_manager_;
   bool in_modal_loop_ = false;

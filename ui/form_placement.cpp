@@ -8,6 +8,7 @@
 #include "platform/window/window.h"
 #include "ui/device_class.h"
 #include "ui/form.h"
+#include "ui/properties.h"
 #include "ui/work_area.h"
 
 namespace rirezar {
@@ -59,6 +60,9 @@ Rect Form::work_area(bool respect_input_panel) {
 }
 
 void Form::place_window() {
+  // A skin that lost a picture can be read no more: the forms close where
+  // they are.
+  if (Properties* s = skin(); s && !(s->impl() && s->impl()->valid())) return;
   const Size required = required_size();
   const Rect current = platform::get_window_rect(window());
   const Point skin_position = form_point(u"Position", Point{});

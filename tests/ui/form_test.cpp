@@ -256,18 +256,28 @@ TEST_F(FormTest, PaintingGoesThroughTheBackBufferUnlessFlickerIsSetAndAResizeRef
   }
 }
 
+// A newly loaded skin that lacks a picture, while a dialog is open over
+// the main form: both close, and the main form alone says which picture.
 TEST_F(FormTest, APictureThatFailsClosesEveryOpenFormAndTheTopOneSaysSo) {
   load_demo();
-  platform::answer_message_boxes_at_once(platform::IDOK);
   DemoForm form(skin);
   form.show(true);
   DemoDialog dialog(form, skin);
+  const std::u16string lacking =
+      write_test_skin(sonalin_test::read_file(SONALIN_DEMO_SKIN_SOURCE) + "picture \"face\"\n");
+  const std::u16string folder = lacking.substr(0, lacking.rfind(u'/'));
   Steps outer;
   outer.then([&] {
     Steps inner;
     inner.then([&] {
-      const rirezar::PictureDescription what{u"face", 2, u"/skins/default"};
-      dialog.on_picture_failed_to_load(&what);
+      skin.load(lacking, Size{480, 640});
+      // A form the failure left open is closed here, so that it fails the
+      // test instead of waiting for ever.
+      inner.then([&] {
+        demo::note("left open");
+        dialog.close();
+        form.close();
+      });
     });
     dialog.do_modal();
     demo::note("dialog closed");
@@ -278,8 +288,10 @@ TEST_F(FormTest, APictureThatFailsClosesEveryOpenFormAndTheTopOneSaysSo) {
   const auto boxes = platform::shown_message_boxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].caption, u"Out of memory");
-  EXPECT_EQ(boxes[0].text, u"name=face\nscale=2\nbase_path=/skins/default");
+  EXPECT_EQ(boxes[0].text, u"name=face\nscale=1\nbase_path=" + folder);
   EXPECT_EQ(boxes[0].owner, form.window());
+  EXPECT_FALSE(platform::is_window_visible(form.window()));
+  EXPECT_FALSE(platform::is_window_visible(dialog.window()));
 }
 
 TEST_F(FormTest, AChangedSkinOrLanguageIsReadAgainByEveryOpenForm) {
