@@ -294,6 +294,66 @@ TEST_F(FormTest, APictureThatFailsClosesEveryOpenFormAndTheTopOneSaysSo) {
   EXPECT_FALSE(platform::is_window_visible(dialog.window()));
 }
 
+// What a handler of the main form opens over it, a dialog or a message box,
+// runs its own loop: the form is disabled meanwhile and the box or dialog
+// has the keys without a tap; when it closes, the form is enabled and
+// active again and has the keys.
+TEST_F(FormTest, ADialogOrBoxOpenedFromAHandlerTakesTheKeysAndGivesThemBack) {
+  load_demo();
+  platform::answer_message_boxes_by_test();
+  DemoForm form(skin);
+  form.show(true);
+  auto form_has_the_keys = [&](bool has) {
+    EXPECT_EQ(platform::is_window_enabled(form.window()), has);
+    EXPECT_EQ(platform::get_active_window() == form.window(), has);
+    EXPECT_EQ(platform::get_focus() == form.window(), has);
+  };
+  struct Case {
+    const char* what;
+    bool dialog;
+    std::vector<std::string> heard;
+  } const cases[] = {
+      {"dialog", true,
+       {"command Dialog", "field text a", "field key 20", "field key 9", "ok pressed by key", "ok released by key",
+        "ok click", "dialog closed", "red text b", "red key 21"}},
+      {"box", false, {"box waits", "box answered", "red text b", "red key 21"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Steps steps;
+    steps.then([&] {
+      form_has_the_keys(true);
+      // Runs in the loop of what the handler opens.
+      steps.then([&] {
+        form_has_the_keys(false);
+        if (c.dialog) {
+          platform::input_key('A', u'a');
+          platform::input_key(platform::VK_RETURN, u'\r');
+          return;
+        }
+        steps.when_idle([&] {
+          ASSERT_TRUE(platform::open_message_box());
+          EXPECT_EQ(platform::get_active_window(), platform::open_message_box());
+          demo::note("box waits");
+          platform::input_key(platform::VK_RETURN, u'\r');
+        });
+      });
+      if (c.dialog) {
+        form.on_menu_item_click_broadcast(u"Dialog");
+      } else {
+        form.show_message(u"Title", u"Text");
+        demo::note("box answered");
+      }
+      form_has_the_keys(true);
+      platform::input_key('B', u'b');
+      steps.then([&] { form.close(); });
+    });
+    form.do_modal();
+    form.show(true);
+    EXPECT_EQ(take_heard(), c.heard);
+  }
+}
+
 TEST_F(FormTest, AChangedSkinOrLanguageIsReadAgainByEveryOpenForm) {
   load_demo();
   DemoForm form(skin);

@@ -246,6 +246,30 @@ TEST_F(MenuTest, SmartphoneSoftKeysByTapAndByTheirHardwareKeys) {
   pump();
   EXPECT_EQ(take_heard(), (std::vector<std::string>{}));
   EXPECT_FALSE(platform::open_popup_menu());
+
+  // The hardware keys under the soft keys (F1 and F2 on a keyboard) do
+  // what a tap does, and reach no control as keys.
+  platform::input_key(platform::VK_TSOFT1, 0);
+  pump();
+  EXPECT_EQ(take_heard(), (std::vector<std::string>{"command Record"}));
+  platform::input_key_down(platform::VK_TSOFT2);
+  pump();
+  Steps by_key;
+  by_key.when_idle([&] {
+    const platform::Window level = platform::open_popup_menu();
+    ASSERT_TRUE(level);
+    EXPECT_EQ(platform::get_window_rect(level).right, 480);
+    // Its first entry opens the dialog.
+    platform::input_key(platform::VK_DOWN, 0);
+    platform::input_key(platform::VK_RETURN, u'\r');
+  });
+  form.before_dialog_loop = [](demo::DemoDialog& dialog) {
+    platform::post_message(dialog.window(), platform::WM_CLOSE, 0, 0);
+  };
+  platform::input_key_up(platform::VK_TSOFT2);
+  pump();
+  EXPECT_EQ(take_heard(), (std::vector<std::string>{"command Dialog", "dialog closed"}));
+  EXPECT_FALSE(platform::open_popup_menu());
 }
 
 TEST_F(MenuTest, SmartphoneBackGoesToAnEditBoxOrStepsBackOnlyFromTheMainScreen) {
