@@ -1,6 +1,9 @@
-// Every form of the shipped skins opened headless as the screens will open
-// it, each control inside its form, and kept as a screenshot (under the
-// build folder's test artefacts) for a person to look at.
+// Every variant of the shipped skins, on every screen they are drawn for
+// and on both device kinds: the resolution rule takes each skin at the
+// scale meant for the screen, each form finds the variant drawn for it, and
+// every form opens headless as the screens will open it, each control
+// inside its form, kept as a screenshot (under the build folder's test
+// artefacts) for a person to look at.
 
 #include <gtest/gtest.h>
 
@@ -23,7 +26,25 @@ std::string artefact(const std::string& name) {
   return folder + "/" + name;
 }
 
-class FormPreviewTest : public DeviceTest {
+// A screen, the scale its skins are taken at there, and the variant each
+// form is drawn as.
+struct Screen {
+  int width, height, scale;
+  const char16_t* main;             // the variant of FormMain on a Pocket PC
+  const char16_t* main_smartphone;  // on a Smartphone
+  const char16_t* properties;       // of FormProperties
+  const char16_t* buttons;          // of FormButtons
+};
+const Screen screens[] = {
+    {240, 320, 1, u"FormMain", u"FormMain_sp", u"FormProperties", u"FormButtons"},
+    {320, 240, 1, u"FormMain_landscape", u"FormMain_landscape", u"FormProperties_landscape", u"FormButtons_landscape"},
+    {480, 640, 2, u"FormMain", u"FormMain_sp", u"FormProperties", u"FormButtons"},
+    {480, 800, 2, u"FormMain_tall", u"FormMain_tall_sp", u"FormProperties_tall", u"FormButtons_tall"},
+    {720, 1440, 2, u"FormMain_phone", u"FormMain_phone", u"FormProperties_phone", u"FormButtons_phone"},
+};
+const char16_t* const device_kinds[] = {u"PocketPC", u"SmartPhone"};
+
+class SkinVariantTest : public DeviceTest, public testing::WithParamInterface<std::tuple<Screen, const char16_t*>> {
  protected:
   // A skin of the shipped ones, loaded for the screen with the English
   // texts, and what skinc reads of it.
@@ -31,14 +52,44 @@ class FormPreviewTest : public DeviceTest {
     rirezar::Properties skin;
     skinc::Skin model;
   };
-  static void load(Loaded& loaded, const char* name, rirezar::Size screen) {
+
+  void SetUp() override {
+    DeviceTest::SetUp();
+    as_device(kind(), screen().width, screen().height);
+  }
+  static const Screen& screen() { return std::get<0>(GetParam()); }
+  static const char16_t* kind() { return std::get<1>(GetParam()); }
+  static const char16_t* main_variant() {
+    return std::u16string(kind()) == u"SmartPhone" ? screen().main_smartphone : screen().main;
+  }
+  static std::string name_of_case() {
+    return std::to_string(screen().width) + "x" + std::to_string(screen().height) + "-" + to_utf8(kind());
+  }
+
+  void load(Loaded& loaded, const char* name) {
+    const rirezar::Size size{screen().width, screen().height};
     for (const ShippedSkin& shipped : shipped_skins()) {
       if (std::string(shipped.name) != name) continue;
-      loaded.skin.load(skin_path(shipped), screen);
+      loaded.skin.load(skin_path(shipped), size);
       ASSERT_TRUE(loaded.skin.impl()->valid()) << name;
+      EXPECT_TRUE(loaded.skin.check_version(u"Sonalin_1.01", size)) << name;
+      EXPECT_EQ(loaded.skin.scale(), screen().scale) << name;
       ASSERT_TRUE(loaded.skin.set_language(platform::from_utf8(app_folder() + "/English.lng")));
       loaded.model = decompiled(shipped);
     }
+  }
+
+  // The form the skin finds for the name is the variant drawn for this
+  // screen: its size is that variant's.
+  static void expect_variant(Loaded& loaded, const char16_t* form, const char16_t* variant) {
+    const skinc::Form* drawn = find_form(loaded.model, variant);
+    ASSERT_NE(drawn, nullptr) << to_utf8(variant);
+    skinc::PointValue size;
+    for (const skinc::Property& p : drawn->properties)
+      if (p.name == u"Size") size = std::get<skinc::PointValue>(p.value);
+    const rirezar::Point found = loaded.skin.form_point(form, u"Size", rirezar::Point{});
+    EXPECT_EQ(found.x, size.x * screen().scale) << to_utf8(form) << " is not " << to_utf8(variant);
+    EXPECT_EQ(found.y, size.y * screen().scale) << to_utf8(form) << " is not " << to_utf8(variant);
   }
 
   static void show(rirezar::Form& form) {
@@ -48,11 +99,14 @@ class FormPreviewTest : public DeviceTest {
     platform::testing_support::pump();
   }
 
-  // Every visible control lies inside the container that holds it: nothing
-  // is cut off by its form or panel.
+  // Every control shown lies inside the container that holds it: nothing
+  // is cut off by its form or panel. (A button that stands for a soft key
+  // is not drawn, and lies beyond a Smartphone's form.)
   static void expect_inside(const FormPreview& form, const std::string& where) {
     for (const auto& [path, control] : form.controls()) {
       if (!control->is_effectively_visible()) continue;
+      if (auto* button = dynamic_cast<const rirezar::ControlButtonBase*>(control); button && !button->impl().drawn())
+        continue;
       const rirezar::Container& holder = control->get_container();
       const rirezar::Point at = control->position(), origin = holder.position();
       const rirezar::Size size = control->size(), room = holder.size();
@@ -64,17 +118,18 @@ class FormPreviewTest : public DeviceTest {
   }
 
   static void keep_screen(const std::string& name) {
-    EXPECT_TRUE(platform::write_png(platform::compose_screen(), artefact(name + ".png"))) << name;
+    EXPECT_TRUE(platform::write_png(platform::compose_screen(), artefact(name_of_case() + "-" + name + ".png")))
+        << name;
   }
 };
 
 // The main screen in its three layouts: the list alone while idle, and
 // above the playback or the recording panel.
-TEST_F(FormPreviewTest, TheMainScreenInEachLayout) {
-  as_device(u"PocketPC", 480, 640);
+TEST_P(SkinVariantTest, TheMainScreenInEachLayout) {
   Loaded loaded;
-  load(loaded, "default", rirezar::Size{480, 640});
-  FormPreview main(nullptr, loaded.skin, loaded.model, u"FormMain");
+  load(loaded, "default");
+  expect_variant(loaded, u"FormMain", main_variant());
+  FormPreview main(nullptr, loaded.skin, loaded.model, main_variant());
   main.add_idle_soft_keys();
   struct Layout {
     const char* name;
@@ -100,39 +155,48 @@ TEST_F(FormPreviewTest, TheMainScreenInEachLayout) {
 
 // The settings screens and the small boxes, each over the main screen as
 // the program opens them.
-TEST_F(FormPreviewTest, TheSettingsScreensAndTheBoxesOverTheMainScreen) {
-  as_device(u"PocketPC", 480, 640);
+TEST_P(SkinVariantTest, TheSettingsScreensAndTheBoxesOverTheMainScreen) {
   Loaded main_skin, settings, dialogs;
-  load(main_skin, "default", rirezar::Size{480, 640});
-  load(settings, "settings", rirezar::Size{480, 640});
-  load(dialogs, "dialogs", rirezar::Size{480, 640});
-  FormPreview main(nullptr, main_skin.skin, main_skin.model, u"FormMain");
+  load(main_skin, "default");
+  load(settings, "settings");
+  load(dialogs, "dialogs");
+  expect_variant(settings, u"FormProperties", screen().properties);
+  expect_variant(settings, u"FormButtons", screen().buttons);
+  FormPreview main(nullptr, main_skin.skin, main_skin.model, main_variant());
   main.add_idle_soft_keys();
   show(main);
-  struct Screen {
+  struct Shown {
     Loaded* skin;
     const char16_t* form;
     const char16_t* text;  // into "frmText", when the screen sets one
-  } const screens[] = {
-      {&settings, u"FormProperties", nullptr},
-      {&settings, u"FormButtons", nullptr},
+  } const shown[] = {
+      {&settings, screen().properties, nullptr},
+      {&settings, screen().buttons, nullptr},
       {&dialogs, u"MessageOk", u"The note could not be moved:\n\"Note Tuesday, December 15, 2026.mp3\""},
       {&dialogs, u"MessageYesNo", u"Delete this note for good?\n\"Note Tuesday, December 15, 2026.mp3\"?"},
       {&dialogs, u"FormAbout", u"Tarn Sonalin v1.3"},
   };
-  for (const Screen& screen : screens) {
-    const std::string name = to_utf8(screen.form);
-    FormPreview form(&main, screen.skin->skin, screen.skin->model, screen.form);
-    if (screen.text) {
+  for (const Shown& form_shown : shown) {
+    const std::string name = to_utf8(form_shown.form);
+    FormPreview form(&main, form_shown.skin->skin, form_shown.skin->model, form_shown.form);
+    if (form_shown.text) {
       auto* text = dynamic_cast<rirezar::ControlFrame*>(form.at(u"frmText"));
       ASSERT_NE(text, nullptr) << name;
-      text->set_text(screen.text);
+      text->set_text(form_shown.text);
     }
     show(form);
     expect_inside(form, name);
-    keep_screen("settings-" + name);
+    keep_screen(name);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryScreenAndDevice, SkinVariantTest,
+                         testing::Combine(testing::ValuesIn(screens), testing::ValuesIn(device_kinds)),
+                         [](const testing::TestParamInfo<std::tuple<Screen, const char16_t*>>& info) {
+                           const Screen& s = std::get<0>(info.param);
+                           return "Screen" + std::to_string(s.width) + "x" + std::to_string(s.height) + "On" +
+                                  to_utf8(std::get<1>(info.param));
+                         });
 
 }  // namespace
 }  // namespace data_test

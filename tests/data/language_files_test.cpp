@@ -106,11 +106,13 @@ std::set<std::string> used_keys() {
 // The parser takes a key's text from the next line when the key stands
 // alone, and reads "Key=Text" as a key of its own: every entry is the key,
 // blanks and a text on one line, each key once.
+// Every language translates the same keys as English.
 TEST(LanguageFileTest, EveryEntryIsAKeyAndItsTextOnOneLine) {
   ASSERT_FALSE(language_sources().empty());
+  std::map<std::string, std::set<std::string>> keys_of;
   for (const std::string& file : language_sources()) {
     std::istringstream lines(sonalin_test::read_file(file));
-    std::set<std::string> seen;
+    std::set<std::string>& seen = keys_of[file.substr(file.rfind('/') + 1)];
     std::string line;
     for (int number = 1; std::getline(lines, line); ++number) {
       const std::string where = file + ":" + std::to_string(number);
@@ -126,6 +128,8 @@ TEST(LanguageFileTest, EveryEntryIsAKeyAndItsTextOnOneLine) {
       EXPECT_EQ(platform::to_utf8(platform::from_utf8(line)), line) << where << ": not UTF-8";
     }
   }
+  ASSERT_TRUE(keys_of.count("English.lng"));
+  for (const auto& [file, keys] : keys_of) EXPECT_EQ(keys, keys_of["English.lng"]) << file;
 }
 
 // Each file beside the program, as the program reads it, translates every
@@ -142,6 +146,19 @@ TEST(LanguageFileTest, EveryLanguageHoldsEveryKeyTheCodeAndTheSkinsUse) {
       const std::u16string missing = u"\x1F";
       EXPECT_NE(table.translate(platform::from_utf8(key), missing), missing) << file << " lacks " << key;
     }
+  }
+}
+
+// The help command opens the page a language's "Help_link" names, beside
+// the program.
+TEST(LanguageFileTest, EveryLanguagesHelpPageIsBesideTheProgram) {
+  for (const std::string& file : files_in(app_folder(), ".lng")) {
+    liba::StringTranslator table;
+    ASSERT_TRUE(table.load(platform::from_utf8(file))) << file;
+    const std::string page = to_utf8(table.translate(u"Help_link", u""));
+    ASSERT_FALSE(page.empty()) << file;
+    const std::string html = sonalin_test::read_file(app_folder() + "/" + page);
+    EXPECT_NE(html.find("<html"), std::string::npos) << file << " names " << page;
   }
 }
 
