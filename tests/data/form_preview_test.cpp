@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "base/string_translator.h"
 #include "platform/display/device_screen.h"
 #include "platform/gfx/picture.h"
 #include "platform/window/activation.h"
@@ -187,6 +188,26 @@ TEST_P(SkinVariantTest, TheSettingsScreensAndTheBoxesOverTheMainScreen) {
     show(form);
     expect_inside(form, name);
     keep_screen(name);
+  }
+}
+
+// Switching the language while a screen is open redraws it in the new
+// language: every shipped language, in turn, over the settings skin.
+TEST_P(SkinVariantTest, SwitchingTheLanguageRedrawsAnOpenScreenInIt) {
+  Loaded settings;
+  load(settings, "settings");
+  FormPreview form(nullptr, settings.skin, settings.model, screen().buttons);
+  show(form);
+  auto* cancel = dynamic_cast<rirezar::ControlButtonBase*>(form.at(u"btnCancel"));
+  ASSERT_NE(cancel, nullptr);
+  for (const char* language : {"German", "French", "Spanish", "Russian", "English"}) {
+    const std::u16string file = platform::from_utf8(app_folder() + "/" + language + ".lng");
+    ASSERT_TRUE(settings.skin.set_language(file)) << language;
+    platform::testing_support::pump();
+    liba::StringTranslator table;
+    ASSERT_TRUE(table.load(file)) << language;
+    EXPECT_EQ(cancel->text(), table.translate(u"Button_Cancel", u"")) << language;
+    keep_screen(std::string("FormButtons-") + language);
   }
 }
 
