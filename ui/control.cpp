@@ -6,7 +6,6 @@
 #include "ui/container.h"
 
 namespace rirezar {
-namespace {
 
 // Timer ids are counted for the whole program and never handed out twice,
 // so a timer message that was already queued when its timer stopped reaches
@@ -15,6 +14,8 @@ int32_t next_timer_id() {
   static int32_t counter = 0;
   return ++counter;
 }
+
+namespace {
 
 // Hands each kind of event to the control's handler of that name.
 struct Dispatch {

@@ -18,6 +18,11 @@ namespace rirezar {
 
 class Container;
 
+// A timer id of the form window that no other timer of the program had or
+// will have: controls take theirs from it, and so does whatever else runs
+// a timer on a form's window.
+int32_t next_timer_id();
+
 // Where a control's skin properties come from.
 enum class PropertySource : int32_t {
   own_section = 0,    // its node, by its id, in its container's form section

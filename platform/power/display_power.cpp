@@ -11,8 +11,6 @@ namespace platform {
 namespace {
 
 std::atomic<bool> g_powered{true};
-std::atomic<bool> g_held{false};
-std::atomic<uint32_t> g_held_until{0};
 
 bool power_escape(int escape) { return escape == SETPOWERMANAGEMENT || escape == GETPOWERMANAGEMENT; }
 
@@ -53,18 +51,6 @@ bool display_powered() { return g_powered.load(); }
 
 void set_display_power(bool on) {
   if (g_powered.exchange(on) != on) screen_changed();
-}
-
-void system_idle_timer_reset() {
-  g_held_until.store(tick_count() + screensaver_hold_ms);
-  g_held.store(true);
-}
-
-bool screensaver_held() {
-  if (!g_held.load()) return false;
-  if (static_cast<int32_t>(g_held_until.load() - tick_count()) > 0) return true;
-  g_held.store(false);
-  return false;
 }
 
 }  // namespace platform

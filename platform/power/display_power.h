@@ -39,9 +39,14 @@ void set_display_power(bool on);
 
 // Keeps the desktop's screensaver (and its going to sleep) off for a while:
 // the recorder calls it again and again while it records or plays, and the
-// hold lapses a minute after the last call.
+// hold lapses a minute after the last call. Meanwhile the desktop services
+// are asked to hold off (DesktopInhibit) from a thread of this layer's, so
+// the caller never waits for a bus; the hold is given back when it lapses.
 void system_idle_timer_reset();
 inline constexpr uint32_t screensaver_hold_ms = 60000;
 bool screensaver_held();
+// Gives the desktop's hold back now and waits until it is given back; the
+// next reset asks again. Runs at the program's end by itself.
+void end_desktop_inhibit();
 
 }  // namespace platform

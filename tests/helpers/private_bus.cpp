@@ -84,7 +84,7 @@ PrivateBus::~PrivateBus() {
   end(daemon_);
 }
 
-bool PrivateBus::start(const std::string& folder, std::string& reason) {
+bool PrivateBus::start_daemon(const std::string& folder, std::string& reason) {
   address_ = "unix:path=" + folder + "/bus";
   daemon_ = spawn({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + address_}, true);
   if (daemon_ < 0) {
@@ -95,6 +95,11 @@ bool PrivateBus::start(const std::string& folder, std::string& reason) {
     reason = "the private bus does not answer";
     return false;
   }
+  return true;
+}
+
+bool PrivateBus::start(const std::string& folder, std::string& reason) {
+  if (!start_daemon(folder, reason)) return false;
   fake_ = spawn({SONALIN_FAKE_MODEM_MANAGER, address_, "--callaudio"}, false);
   if (fake_ < 0 || !wait_for([&] { return has_owner(bus_, "org.freedesktop.ModemManager1"); })) {
     reason = "the fake ModemManager did not come up";

@@ -21,6 +21,8 @@ class PrivateBus {
 
   // False, with the reason, when the daemon or the fake cannot be started.
   bool start(const std::string& folder, std::string& reason);
+  // The daemon alone, for a test that puts fakes of its own on it.
+  bool start_daemon(const std::string& folder, std::string& reason);
   const std::string& address() const { return address_; }
   // The test's own connection.
   sd_bus* bus() const { return bus_; }

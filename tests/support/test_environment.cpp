@@ -55,6 +55,12 @@ void create_sandbox() {
   ::setenv("SONALIN_FOLDER_PROGRAMS", (g_sandbox + "/data/applications").c_str(), 1);
   ::setenv("SONALIN_FOLDER_START_MENU", (g_sandbox + "/data/applications").c_str(), 1);
   ::setenv("SONALIN_FOLDER_PROGRAM_FILES", g_sandbox.c_str(), 1);
+  // The machine's own buses are never asked (a test that holds the screen
+  // on would otherwise hold off this machine's sleep); tests that want a
+  // bus start a private one.
+  const std::string no_bus = "unix:path=" + g_sandbox + "/runtime/no-bus";
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", no_bus.c_str(), 1);
+  ::setenv("DBUS_SYSTEM_BUS_ADDRESS", no_bus.c_str(), 1);
   platform::registry::set_store_path("");
   g_program = platform::from_utf8(g_sandbox + "/app/sonalin");
   platform::set_program_file_name_for_test(&g_program);
