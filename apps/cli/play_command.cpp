@@ -19,6 +19,7 @@
 #include "apps/cli/options.h"
 #include "apps/cli/progress.h"
 #include "base/locks.h"
+#include "platform/power/display_power.h"
 #include "platform/text/utf.h"
 #include "recorder/audio/play_chain.h"
 #include "recorder/audio/player_pcm.h"
@@ -105,6 +106,7 @@ int run_play(const Arguments& arguments) {
         break;
       }
       progress.show(reader.position_seconds(), std::max(player.level(0), player.level(1)));
+      platform::system_idle_timer_reset();
       liba::sleep_ms(poll_ms);
     }
   }

@@ -7,6 +7,7 @@
 #include "apps/cli/progress.h"
 #include "base/file_info.h"
 #include "base/locks.h"
+#include "platform/power/display_power.h"
 #include "platform/text/utf.h"
 
 namespace cli {
@@ -40,7 +41,11 @@ RecordOutcome watch_recording(Document& document, const std::string& path) {
       }
       if (interrupt_requested()) break;
       warn_if_silent();
-      if (polls % progress_every == 0) progress.show(document.time_meter.elapsed(), document.level_meter.peak());
+      if (polls % progress_every == 0) {
+        progress.show(document.time_meter.elapsed(), document.level_meter.peak());
+        // A recording must not end in the machine's sleep.
+        platform::system_idle_timer_reset();
+      }
       liba::sleep_ms(poll_ms);
     }
     // A recording shorter than a poll may have heard the silence too.
