@@ -207,7 +207,9 @@ void FormImpl::log_focus(const char* what, platform::WParam other) const {
 
 void FormImpl::set_focus_if_activated() {
   os::get_log() << u"FormImpl::set_focus_if_activated\n";
-  platform::set_focus(window_);
+  // Only while the form is the active window: a form closing (hidden, its
+  // owner in front) would otherwise take the activation back with the focus.
+  if (platform::get_active_window() == window_) platform::set_focus(window_);
 }
 
 }  // namespace rirezar

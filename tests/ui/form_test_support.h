@@ -14,6 +14,7 @@
 #include "platform/display/device_input.h"
 #include "platform/display/device_screen.h"
 #include "platform/gfx/picture.h"
+#include "platform/shell/menu.h"
 #include "platform/shell/menu_bar.h"
 #include "platform/shell/message_box.h"
 #include "platform/window/activation.h"
@@ -97,6 +98,18 @@ inline std::string artefact(const std::string& name) {
   const std::string folder = SONALIN_TEST_ARTEFACTS;
   sonalin_test::run_command("mkdir -p '" + folder + "'");
   return folder + "/" + name;
+}
+
+// Chooses an entry of the pop-up menu open now, by its place, as the user
+// taps it.
+inline void choose_popup_entry(int position) {
+  const platform::Window level = platform::open_popup_menu();
+  ASSERT_TRUE(level);
+  const platform::Rect r = platform::popup_menu_entry_rect(level, position);
+  const platform::Point at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  platform::input_pointer_move(at);
+  platform::input_pointer_down(at);
+  platform::input_pointer_up(at);
 }
 
 // The buttons of a menu bar, in their order.

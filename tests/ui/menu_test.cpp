@@ -47,14 +47,7 @@ class MenuTest : public FormTest {
     tap_screen(centre_of(platform::menu_bar_button_rect(bar, index)));
   }
   // Chooses an entry of the menu open now, by its place.
-  static void choose(int position) {
-    const platform::Window level = platform::open_popup_menu();
-    ASSERT_TRUE(level);
-    const Point at = centre_of(platform::popup_menu_entry_rect(level, position));
-    platform::input_pointer_move(at);
-    platform::input_pointer_down(at);
-    platform::input_pointer_up(at);
-  }
+  static void choose(int position) { choose_popup_entry(position); }
 };
 
 TEST_F(MenuTest, EntriesKeepTheirOrderAndEqualOrdersTheirRegistrationEvenAfterHideAndShow) {
