@@ -7,9 +7,11 @@
 
 #include <dirent.h>
 
+#include <cctype>
+#include <string_view>
+
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -64,26 +66,58 @@ std::vector<std::string> files_in(const std::string& folder, const std::string& 
 
 std::vector<std::string> language_sources() { return files_in(source_folder() + "/data/languages", ".lng"); }
 
+bool is_identifier(std::string_view word) {
+  if (word.empty() || !std::isalpha(static_cast<unsigned char>(word[0]))) return false;
+  for (char c : word)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+  return true;
+}
+
+bool starts_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+// A text literal of the code that has the form only keys take.
+bool is_named_key(std::string_view word) {
+  for (std::string_view prefix : {"Menu_", "Boost_", "Sorry_", "Confirm_", "Prop_", "Button_"})
+    if (starts_with(word, prefix) && word.size() > prefix.size()) return true;
+  if (starts_with(word, "menu") && word.size() > 4 && std::isupper(static_cast<unsigned char>(word[4]))) return true;
+  for (std::string_view key : {"Help_link", "Record_prefix", "Delete_file", "Delete_files", "Change_location",
+                               "Change_locations"})
+    if (word == key) return true;
+  return false;
+}
+
+// Whether the literal at `at` is the first argument of a call that passes
+// a key to the language table.
+bool passed_as_key(const std::string& text, size_t at) {
+  size_t i = at;
+  while (i > 0 && std::isspace(static_cast<unsigned char>(text[i - 1]))) --i;
+  if (i == 0 || text[i - 1] != '(') return false;
+  const size_t end = --i;
+  while (i > 0 && (std::isalnum(static_cast<unsigned char>(text[i - 1])) || text[i - 1] == '_')) --i;
+  const std::string_view name(text.data() + i, end - i);
+  return name == "text" || name == "translate" || name == "tell" || name == "ask";
+}
+
 // Keys the code passes to the language table, or names in a form no other
 // text takes.
 void add_code_keys(const std::string& text, std::set<std::string>& keys) {
-  static const std::regex passed(R"re(\b(?:text|translate|tell|ask)\(\s*u"([A-Za-z][A-Za-z0-9_]*)")re");
-  static const std::regex named(
-      R"re(u"((?:Menu|Boost|Sorry|Confirm|Prop|Button)_[A-Za-z0-9_]+|menu[A-Z][A-Za-z]*|Help_link|Record_prefix|Delete_files?|Change_locations?)")re");
-  for (const std::regex* pattern : {&passed, &named})
-    for (std::sregex_iterator it(text.begin(), text.end(), *pattern), end; it != end; ++it) keys.insert((*it)[1]);
+  for (size_t at = text.find("u\""); at != std::string::npos; at = text.find("u\"", at + 2)) {
+    const size_t end = text.find('"', at + 2);
+    if (end == std::string::npos) break;
+    const std::string word = text.substr(at + 2, end - at - 2);
+    if (is_identifier(word) && (passed_as_key(text, at) || is_named_key(word))) keys.insert(word);
+  }
 }
 
 // Texts of the skins that are keys: a word of letters, digits and
 // underscores (a text with a blank or other signs is shown as it is).
 void add_skin_keys(const skinc::Skin& skin, std::set<std::string>& keys) {
-  static const std::regex key(R"([A-Za-z][A-Za-z0-9_]*)");
   auto add = [&](const skinc::Node& node) {
     for (const skinc::Property& p : node.properties) {
       const auto* text = std::get_if<std::u16string>(&p.value);
       if (!text || (p.name != u"Text" && p.name != u"CheckedText")) continue;
       const std::string word = to_utf8(*text);
-      if (std::regex_match(word, key)) keys.insert(word);
+      if (is_identifier(word)) keys.insert(word);
     }
   };
   for (const skinc::Form& form : skin.forms) {
@@ -118,13 +152,14 @@ TEST(LanguageFileTest, EveryEntryIsAKeyAndItsTextOnOneLine) {
       const std::string where = file + ":" + std::to_string(number);
       EXPECT_EQ(line.find('\r'), std::string::npos) << where;
       if (line.empty() || line.rfind("//", 0) == 0) continue;
-      static const std::regex entry(R"(([A-Za-z][A-Za-z0-9_]*) +(\S.*))");
-      std::smatch m;
-      if (!std::regex_match(line, m, entry)) {
+      const size_t blank = line.find(' ');
+      const std::string key = line.substr(0, blank);
+      const size_t text = blank == std::string::npos ? blank : line.find_first_not_of(' ', blank);
+      if (!is_identifier(key) || text == std::string::npos) {
         ADD_FAILURE() << where << ": " << line;
         continue;
       }
-      EXPECT_TRUE(seen.insert(m[1]).second) << where << ": " << m[1] << " twice";
+      EXPECT_TRUE(seen.insert(key).second) << where << ": " << key << " twice";
       EXPECT_EQ(platform::to_utf8(platform::from_utf8(line)), line) << where << ": not UTF-8";
     }
   }
