@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/bytes/byte_order.h"
+
 using audio::PCMData;
 
 void SilenceWatch::reset() {
@@ -40,7 +42,7 @@ bool SilenceWatch::all_silent(const PCMData& block, int64_t frames) {
   }
   if (block.bits_per_sample != 16) return false;
   for (int64_t k = 0; k < samples; ++k) {
-    const int32_t value = static_cast<int16_t>(bytes[2 * k] | bytes[2 * k + 1] << 8);
+    const int32_t value = platform::load_sample16(bytes + 2 * k);
     if (std::abs(value) > largest_silent_sample) return false;
   }
   return true;
