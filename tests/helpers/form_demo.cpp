@@ -6,10 +6,11 @@
 // and ends. "demo-exit" as the command line closes the running form;
 // "demo-shot FILE" keeps a picture of the screen as it is then in FILE.
 // With --controls the form is the screen of every simple control, with
-// --grid the screen of grids and scroll bars, and the report tells where on
+// --grid the screen of grids and scroll bars, with --edit the screen of
+// edit controls, and the report tells where on
 // the screen the controls are that a test presses.
 //
-//   form_demo <report> [--screenshot FILE] [--controls | --grid] [-- command words...]
+//   form_demo <report> [--screenshot FILE] [--controls | --grid | --edit] [-- command words...]
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -22,6 +23,7 @@
 #include "platform/window/message_queue.h"
 #include "platform/window/window.h"
 #include "tests/ui/demo/demo_form.h"
+#include "tests/ui/demo/edit_form.h"
 #include "tests/ui/demo/grid_form.h"
 
 namespace {
@@ -105,13 +107,14 @@ int main(int argc, char** argv) {
   if (argc < 2) return 2;
   g_report = ::open(argv[1], O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
   std::string screenshot;
-  bool controls = false, grids = false;
+  bool controls = false, grids = false, edits = false;
   int words = argc;
   for (int i = 2; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--screenshot" && i + 1 < argc) screenshot = argv[++i];
     else if (arg == "--controls") controls = true;
     else if (arg == "--grid") grids = true;
+    else if (arg == "--edit") edits = true;
     else if (arg == "--") {
       words = i + 1;
       break;
@@ -125,7 +128,7 @@ int main(int argc, char** argv) {
   }
   platform::start_display();
   rirezar::Properties skin;
-  skin.load(platform::from_utf8(controls || grids ? SONALIN_CONTROLS_SKIN : SONALIN_DEMO_SKIN),
+  skin.load(platform::from_utf8(controls || grids || edits ? SONALIN_CONTROLS_SKIN : SONALIN_DEMO_SKIN),
             platform::Size{480, 640});
   if (grids) {
     Reporting<demo::GridForm> form(skin);
@@ -137,6 +140,14 @@ int main(int argc, char** argv) {
       report_place("table_thumb", f, f.table.horizontal_bar().thumb());
       report_place("bar_thumb", f, f.bar.thumb());
       report_place("bar_right", f, f.bar.max_button());
+    });
+  } else if (edits) {
+    Reporting<demo::EditForm> form(skin);
+    run(form, application, screenshot, [](demo::EditForm& f) {
+      report("ready");
+      report_place("name", f, f.name);
+      report_place("line", f, f.line);
+      report_place("narrow", f, f.narrow);
     });
   } else if (controls) {
     Reporting<demo::ControlsForm> form(skin);

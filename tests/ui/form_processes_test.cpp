@@ -261,5 +261,45 @@ TEST_F(FormUnderXvfb, GridsAndScrollBarsFollowRealInputAndAreKeptAsPictures) {
   demo_ = 0;
 }
 
+// The edit controls under real keys and pointer: typing at the end of a
+// text, a selection made with Shift, a tap into another edit, a double
+// click on a word that typing then replaces, and a text scrolled to its
+// end in an edit too narrow for it; the pictures are kept in the build
+// folder's test artefacts.
+TEST_F(FormUnderXvfb, EditControlsTakeRealTypingAndSelectionAndAreKeptAsPictures) {
+  const std::string report = folder_ + "/edits";
+  const std::string id = start_demo(report, "--edit", "at narrow");
+  ASSERT_FALSE(id.empty()) << read_file(report);
+  auto move_to = [&](const std::string& name) { x("xdotool mousemove --window " + id + " " + place(report, name)); };
+
+  shoot(report, "edit-start");
+  x("xdotool key End");
+  x("xdotool type ' for Monday'");
+  EXPECT_TRUE(wait_for(report, "text name [Meeting notes for Monday]\n")) << read_file(report);
+  x("xdotool key shift+Home");
+  shoot(report, "edit-selected");
+
+  move_to("line");
+  x("xdotool click 1");
+  x("xdotool type 'Hello there'");
+  EXPECT_TRUE(wait_for(report, "text line [Hello there]\n")) << read_file(report);
+  // On the first word: the edit is 300 wide, its text starts 6 in.
+  int line_x = 0, line_y = 0;
+  std::sscanf(place(report, "line").c_str(), "%d %d", &line_x, &line_y);
+  x("xdotool mousemove --window " + id + " " + std::to_string(line_x - 150 + 6 + 12) + " " + std::to_string(line_y) +
+    " click --repeat 2 --delay 80 1");
+  x("xdotool type 'Bye'");
+  EXPECT_TRUE(wait_for(report, "text line [Byethere]\n")) << read_file(report);
+
+  move_to("narrow");
+  x("xdotool click 1");
+  x("xdotool key End");
+  shoot(report, "edit-after-input");
+
+  EXPECT_EQ(start_again(folder_, "closer", "demo-exit"), 10);
+  EXPECT_EQ(wait_exit(demo_), 0);
+  demo_ = 0;
+}
+
 }  // namespace
 }  // namespace ui_test
