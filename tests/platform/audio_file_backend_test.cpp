@@ -129,7 +129,9 @@ TEST_F(FileBackend, StopReturnsTheBufferBeingFilledAndResetReturnsTheRest) {
   const WaveFormat format = make_pcm_format(1, 8000, 16);
   WaveInHandle device = 0;
   ASSERT_EQ(wave_in_open(&device, WAVE_MAPPER, format, 0, 0, CALLBACK_NULL), MMSYSERR_NOERROR);
-  Buffer first(16000), second(16000);  // a second each
+  // Ten seconds each, so that a busy machine neither leaves the first
+  // empty before the stop nor fills it.
+  Buffer first(160000), second(160000);
   for (Buffer* b : {&first, &second}) {
     ASSERT_EQ(wave_in_add_buffer(device, &b->header), WAVERR_UNPREPARED);
     ASSERT_EQ(wave_in_prepare_header(device, &b->header), MMSYSERR_NOERROR);
@@ -137,11 +139,11 @@ TEST_F(FileBackend, StopReturnsTheBufferBeingFilledAndResetReturnsTheRest) {
   }
   EXPECT_EQ(wave_in_unprepare_header(device, &first.header), WAVERR_STILLPLAYING);
   ASSERT_EQ(wave_in_start(device), MMSYSERR_NOERROR);
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   ASSERT_EQ(wave_in_stop(device), MMSYSERR_NOERROR);
   EXPECT_TRUE(first.header.done());
   EXPECT_GT(first.header.bytes_recorded, 0u);
-  EXPECT_LT(first.header.bytes_recorded, 16000u);
+  EXPECT_LT(first.header.bytes_recorded, 160000u);
   EXPECT_FALSE(second.header.done());
   EXPECT_EQ(wave_in_close(device), WAVERR_STILLPLAYING);
   ASSERT_EQ(wave_in_reset(device), MMSYSERR_NOERROR);

@@ -161,17 +161,19 @@ TEST_F(ButtonImplTest, EveryActionOnEveryShellIsDrawnListedAndAnsweredAsItsDevic
         pump();
         EXPECT_EQ(heard.take(), (std::vector<std::string>{"state b", "state b", "click b"})) << what;
       }
-      if (closes) EXPECT_FALSE(platform::is_window_visible(form.window())) << what << " closes its form";
       const std::string log = log_text().substr(log_before);
-      if (closes)
+      if (closes) {
+        EXPECT_FALSE(platform::is_window_visible(form.window())) << what << " closes its form";
         EXPECT_NE(log.find(shell == Shell::smartphone ? "ControlButtonCloseSmartphone WM_CLOSE sent\n"
                                                       : "ControlButtonImplClosePocket WM_CLOSE sent\n"),
                   std::string::npos)
             << what;
-      if (e.ok)
+      }
+      if (e.ok) {
         EXPECT_NE(log.find(std::string("ControlButtonImplOKPocket solid=") + (e.drawn ? "1" : "0") + "\n"),
                   std::string::npos)
             << what;
+      }
     }
   }
   set_logging(false);
