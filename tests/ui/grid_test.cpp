@@ -346,6 +346,22 @@ TEST_F(GridTest, ATapIsAClickOnlyWhereItWasPressedAndBelowTheLastRowNothingIsCli
     platform::advance_tick_count(1000);
   }
 
+  // A tap-and-hold on the header is the header's; a second quick tap on a
+  // row completes a double tap.
+  grid.clear_selection();
+  heard.take();
+  alternative_tap(Point{70, 30});
+  press(Point{70, 95});
+  release(Point{70, 95});
+  press(Point{70, 95});
+  release(Point{70, 95});
+  platform::advance_tick_count(1000);
+  std::vector<std::string> told;
+  for (std::string& line : heard.grid_lines())
+    if (line != "highlight") told.push_back(line);
+  EXPECT_EQ(told, (std::vector<std::string>{"alt-header 1", "selection grid", "item 1,2 +10,5 @70,95",
+                                            "item 1,2 +10,5 @70,95 double"}));
+
   // The pointer over a row highlights it; off the rows nothing is.
   move(Point{70, 95});
   EXPECT_EQ(grid.get_highlight_row(), 2);
