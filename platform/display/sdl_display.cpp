@@ -151,6 +151,10 @@ class SdlBackend final : public DisplayBackend {
     // The close button closes the screen in front, which is the window's
     // close event; a quit made of the same click would close a second one.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // The device screen is a touch screen: a tap is a tap, also the one that
+    // gives the desktop window the focus (SDL drops a click that comes within
+    // 10 ms of the focus, which a busy start or a quick user makes).
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       s.error = SDL_GetError();
       return false;

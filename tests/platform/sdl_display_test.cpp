@@ -333,6 +333,28 @@ TEST_F(SdlDisplay, CharactersComeWithTheirKeysAndMenusKeepTheirKeys) {
   }
 }
 
+// A click that gives the desktop window the focus is a tap like any other,
+// however soon after the focus it comes: a user clicking into the window,
+// or a program that starts slowly and finds the focus and the click queued
+// together.
+TEST_F(SdlDisplay, AClickThatGivesTheWindowTheFocusIsATap) {
+  ASSERT_TRUE(start_probe_with_keyboard()) << output();
+  std::string root = x("xdotool search --maxdepth 0 --name ''");
+  root = root.substr(0, root.find('\n'));
+  ASSERT_FALSE(root.empty());
+  for (int i = 0; i < 3; ++i) {
+    x("xdotool windowfocus --sync " + root);
+    x("xdotool windowfocus " + window_ + " mousemove --window " + window_ + " " + std::to_string(100 + 40 * i) +
+      " 500 click 1");
+  }
+  x("xdotool key q");
+  ASSERT_TRUE(wait_for_output("keydown 81")) << output();
+  for (int i = 0; i < 3; ++i)
+    EXPECT_NE(output().find("up " + std::to_string(100 + 40 * i) + " 148\n"), std::string::npos)
+        << "click " << i << " lost:\n"
+        << output();
+}
+
 // The window's close button is one close request for the screen in front.
 TEST_F(SdlDisplay, OneClickOnTheCloseButtonClosesOnce) {
   ASSERT_TRUE(start_probe_with_keyboard()) << output();
