@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -105,15 +106,24 @@ class FormUnderXvfb : public testing::Test {
     return output;
   }
 
+  // Starts the demonstration program in the desktop window on the X
+  // server. SDL's video leaves libdbus's global state behind (SDL does not
+  // shut the library down), which a leak-checking build reports as the
+  // program ends, turning its exit code into a failure; the forms' own
+  // objects are leak-checked by the tests that run them in-process.
+  void spawn_demo(const std::vector<std::string>& args) {
+    sonalin_test::ScopedVariable display("DISPLAY", display_.c_str());
+    sonalin_test::ScopedVariable choice("SONALIN_DISPLAY", nullptr);
+    sonalin_test::ScopedVariable renderer("SDL_RENDER_DRIVER", "software");
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string without_leak_check = std::string(asan ? asan : "") + ":detect_leaks=0";
+    sonalin_test::ScopedVariable leaks("ASAN_OPTIONS", without_leak_check.c_str());
+    demo_ = spawn(args, "/dev/null");
+  }
   // Starts the demonstration program on the X server with the options and
   // waits until it reports the line; answers its window's id.
   std::string start_demo(const std::string& report, const std::string& option, const std::string& ready) {
-    {
-      sonalin_test::ScopedVariable display("DISPLAY", display_.c_str());
-      sonalin_test::ScopedVariable choice("SONALIN_DISPLAY", nullptr);
-      sonalin_test::ScopedVariable renderer("SDL_RENDER_DRIVER", "software");
-      demo_ = spawn({SONALIN_FORM_DEMO, report, option}, "/dev/null");
-    }
+    spawn_demo({SONALIN_FORM_DEMO, report, option});
     if (!wait_for(report, ready)) return "";
     const std::string found = x("xdotool search --sync --name '^Sonalin$'");
     const std::string id = found.substr(0, found.find('\n'));
@@ -155,12 +165,7 @@ class FormUnderXvfb : public testing::Test {
 
 TEST_F(FormUnderXvfb, RealPointerAndKeysReachTheControls) {
   const std::string report = folder_ + "/demo";
-  {
-    sonalin_test::ScopedVariable display("DISPLAY", display_.c_str());
-    sonalin_test::ScopedVariable choice("SONALIN_DISPLAY", nullptr);
-    sonalin_test::ScopedVariable renderer("SDL_RENDER_DRIVER", "software");
-    demo_ = spawn({SONALIN_FORM_DEMO, report}, "/dev/null");
-  }
+  spawn_demo({SONALIN_FORM_DEMO, report});
   ASSERT_TRUE(wait_for(report, "ready")) << read_file(report);
   int status_x = 0, status_y = 0;
   ASSERT_EQ(std::sscanf(read_file(report).c_str(), "ready %d %d", &status_x, &status_y), 2);
