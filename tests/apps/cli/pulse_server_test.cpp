@@ -59,6 +59,7 @@ class PulseServer {
                              "load-module module-sine-source source_name=microphone frequency=" +
                                  std::to_string(static_cast<int>(microphone_hz)) + "\n"
                              "set-default-sink speakers\nset-default-source microphone\n");
+    sonalin_test::write_file(folder_ + "/leaks.supp", "leak:libpulse.so\nleak:libSDL2-2.0.so\n");
     server_ = "unix:" + socket;
     pid_ = start_shell("env HOME=" + in_quotes(folder_) + " XDG_RUNTIME_DIR=" + in_quotes(folder_) +
                        " pulseaudio -n -F " + in_quotes(folder_ + "/default.pa") +
@@ -71,7 +72,13 @@ class PulseServer {
 
   const std::string& why_not() const { return why_not_; }
   // The variables that send a program to this server through SDL.
-  std::string environment() const { return "PULSE_SERVER=" + in_quotes(server_) + " SONALIN_AUDIO=sdl:pulseaudio "; }
+  // The sound server's client library, and SDL's backend for it, keep a few
+  // allocations for the life of the process; a leak check of the program
+  // passes over those alone.
+  std::string environment() const {
+    return "PULSE_SERVER=" + in_quotes(server_) + " SONALIN_AUDIO=sdl:pulseaudio LSAN_OPTIONS=suppressions=" +
+           in_quotes(folder_ + "/leaks.supp") + " ";
+  }
   int run(const std::string& command, std::string* output = nullptr) const {
     return sonalin_test::run_command("PULSE_SERVER=" + in_quotes(server_) + " " + command, output);
   }
