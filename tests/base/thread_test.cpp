@@ -10,6 +10,7 @@
 
 #include "base/locks.h"
 #include "tests/support/fatal_end.h"
+#include "tests/support/test_environment.h"
 
 namespace liba {
 namespace {
@@ -164,6 +165,8 @@ TEST(Thread, PriorityLevelsSetByTheWorkerItselfDoNotStack) {
 // A worker left running in a destroyed object would run on freed memory;
 // the program ends with the fatal error instead.
 TEST(ThreadDeathTest, DestroyingAThreadObjectWhoseThreadRunsIsAFatalError) {
+  // The misuse is a race by its nature, which ThreadSanitizer reports first.
+  if (sonalin_test::under_thread_sanitizer()) GTEST_SKIP() << "the misuse is itself a data race";
   // Its owner forgot to request the stop and join.
   class Forgotten : public Thread {
    protected:

@@ -109,6 +109,7 @@ bool read_xwd(const std::string& bytes, Screenshot& out) {
 class SdlDisplay : public testing::Test {
  protected:
   void SetUp() override {
+    if (sonalin_test::under_thread_sanitizer()) GTEST_SKIP() << "too slow under ThreadSanitizer for real X input";
     for (const char* tool : {"Xvfb", "xdotool", "xwd"})
       if (!have_tool(tool)) GTEST_SKIP() << tool << " is not installed (scripts/install-deps installs it)";
     folder_ = sonalin_test::make_temp_folder("sdl_display");

@@ -82,6 +82,20 @@ class ScopedZone {
 // True when the program is found on PATH.
 bool have_tool(const char* program);
 
+// ThreadSanitizer slows a program many times over, beyond what tests that
+// drive a separate program through a real X server by its timing allow; the
+// other builds run those.
+constexpr bool under_thread_sanitizer() {
+#if defined(__SANITIZE_THREAD__)
+  return true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+  return true;
+#endif
+#endif
+  return false;
+}
+
 // Runs a shell command line; its standard output, and the exit status.
 int run_command(const std::string& command, std::string* output = nullptr);
 

@@ -82,6 +82,7 @@ TEST(FormProcesses, ASecondStartHandsItsCommandLineToTheRunningFormWindow) {
 class FormUnderXvfb : public testing::Test {
  protected:
   void SetUp() override {
+    if (sonalin_test::under_thread_sanitizer()) GTEST_SKIP() << "too slow under ThreadSanitizer for real X input";
     for (const char* tool : {"Xvfb", "xdotool"})
       if (!sonalin_test::have_tool(tool)) GTEST_SKIP() << tool << " is not installed (scripts/install-deps installs it)";
     folder_ = sonalin_test::make_temp_folder("form_xvfb");

@@ -112,6 +112,7 @@ std::vector<int16_t> samples_of(const std::string& bytes, size_t from = 0) {
 }
 
 TEST(PulseServer, RecordsTheMicrophoneAsLongAsAskedAndPlaysToTheSpeakers) {
+  if (sonalin_test::under_thread_sanitizer()) GTEST_SKIP() << "too slow under ThreadSanitizer for real-time audio";
   PulseServer server;
   if (!server.why_not().empty()) GTEST_SKIP() << "no sound server: " << server.why_not();
 
