@@ -16,7 +16,7 @@
 #include "platform/gfx/device_context.h"
 #include "platform/gfx/raster.h"
 #include "platform/text/utf.h"
-#include "tests/support/bmp_file.h"
+#include "platform/gfx/picture.h"
 #include "tests/ui/control_tree.h"
 #include "tools/skinc/skin_source.h"
 #include "tools/skinc/skin_writer.h"
@@ -74,9 +74,9 @@ struct TreeForm {
     std::filesystem::create_directories(folder);
     const auto binary = skinc::compile_skin(skinc::parse_skin_source(control_tree::skin_source(true)).value());
     const auto archive = skinc::stored_archive({{"tree.skin", binary.value()},
-                                                {"panel.bmp", sonalin_test::bmp_of(ramp(16, 16, 0x203040))},
-                                                {"face.bmp", sonalin_test::bmp_of(ramp(12, 12, 0x605040))},
-                                                {"face_1.bmp", sonalin_test::bmp_of(corner_mask(12, 12))}});
+                                                {"panel.bmp", platform::encode_bmp24(ramp(16, 16, 0x203040))},
+                                                {"face.bmp", platform::encode_bmp24(ramp(12, 12, 0x605040))},
+                                                {"face_1.bmp", platform::encode_bmp24(corner_mask(12, 12))}});
     std::ofstream(folder + "/tree.skin", std::ios::binary)
         .write(reinterpret_cast<const char*>(archive.data()), static_cast<std::streamsize>(archive.size()));
     skin.load(platform::from_utf8(folder + "/tree.skin"), Size{480, 640});

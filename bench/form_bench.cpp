@@ -13,7 +13,7 @@
 #include "platform/text/utf.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/paint.h"
-#include "tests/support/bmp_file.h"
+#include "platform/gfx/picture.h"
 #include "tests/ui/demo/demo_form.h"
 #include "tools/skinc/skin_source.h"
 #include "tools/skinc/skin_writer.h"
@@ -55,7 +55,7 @@ std::u16string fifty_control_skin() {
   std::filesystem::create_directories(folder);
   return platform::from_utf8(write_bytes(
       folder + "/fifty.skin",
-      skinc::stored_archive({{"fifty.skin", binary}, {"back.bmp", sonalin_test::bmp_of(back)}})));
+      skinc::stored_archive({{"fifty.skin", binary}, {"back.bmp", platform::encode_bmp24(back)}})));
 }
 
 class FiftyForm : public rirezar::Form {

@@ -14,7 +14,7 @@
 #include "platform/gfx/device_context.h"
 #include "platform/gfx/raster.h"
 #include "platform/text/utf.h"
-#include "tests/support/bmp_file.h"
+#include "platform/gfx/picture.h"
 #include "tools/skinc/skin_source.h"
 #include "tools/skinc/skin_writer.h"
 #include "tools/skinc/zip_writer.h"
@@ -100,9 +100,9 @@ struct ListForm {
     std::filesystem::create_directories(folder);
     const auto binary = skinc::compile_skin(skinc::parse_skin_source(skin_source).value());
     const auto archive = skinc::stored_archive({{"list.skin", binary.value()},
-                                                {"item.bmp", sonalin_test::bmp_of(ramp(12, 12, 0x605040))},
-                                                {"selected.bmp", sonalin_test::bmp_of(ramp(12, 12, 0x203080))},
-                                                {"icon.bmp", sonalin_test::bmp_of(ramp(16, 16, 0x208020))}});
+                                                {"item.bmp", platform::encode_bmp24(ramp(12, 12, 0x605040))},
+                                                {"selected.bmp", platform::encode_bmp24(ramp(12, 12, 0x203080))},
+                                                {"icon.bmp", platform::encode_bmp24(ramp(16, 16, 0x208020))}});
     std::ofstream(folder + "/list.skin", std::ios::binary)
         .write(reinterpret_cast<const char*>(archive.data()), static_cast<std::streamsize>(archive.size()));
     skin.load(platform::from_utf8(folder + "/list.skin"), Size{480, 640});

@@ -16,7 +16,7 @@
 
 #include "platform/gfx/device_context.h"
 #include "platform/text/utf.h"
-#include "tests/support/bmp_file.h"
+#include "platform/gfx/picture.h"
 #include "tests/support/crafted_skin.h"
 #include "tools/skinc/skin_source.h"
 #include "tools/skinc/skin_writer.h"
@@ -27,7 +27,7 @@
 namespace {
 
 using platform::Bitmap;
-using sonalin_test::bmp_of;
+using platform::encode_bmp24;
 
 Bitmap pattern(int32_t w, int32_t h, uint32_t seed) {
   Bitmap b(w, h);
@@ -63,8 +63,8 @@ struct SkinFolder {
     for (int p = 0; p < 24; ++p) {
       const std::string name = "picture" + std::to_string(p);
       source += "picture " + name + "\n";
-      members.push_back({name + ".bmp", bmp_of(pattern(64, 48, p))});
-      members.push_back({name + "_1.bmp", bmp_of(checker_mask(64, 48))});
+      members.push_back({name + ".bmp", encode_bmp24(pattern(64, 48, p))});
+      members.push_back({name + "_1.bmp", encode_bmp24(checker_mask(64, 48))});
     }
     for (const char* font : {"12 0 0 0 Tahoma", "12 1 0 0 Tahoma", "10 0 0 0 Tahoma", "16 1 0 0 Tahoma"})
       source += std::string("font \"") + font + "\"\n";
@@ -122,7 +122,7 @@ void BM_LoadThreeHundredPictures(benchmark::State& state) {
   for (int p = 0; p < 300; ++p) {
     const std::string name = "picture" + std::to_string(p);
     source += "picture " + name + "\n";
-    members.push_back({name + ".bmp", bmp_of(pattern(16, 16, p))});
+    members.push_back({name + ".bmp", encode_bmp24(pattern(16, 16, p))});
   }
   members.insert(members.begin(), {"many.skin", skinc::compile_skin(skinc::parse_skin_source(source).value()).value()});
   write_bytes(folder + "/many.skin", skinc::stored_archive(members));
@@ -183,10 +183,10 @@ BENCHMARK(BM_TenThousandLookups)->Unit(benchmark::kMicrosecond);
 void draw_nine_piece(benchmark::State& state, const char* mask_suffix, bool stretch, bool clipped = false) {
   const std::string folder = skin_folder().folder + "/nine";
   std::filesystem::create_directories(folder);
-  std::vector<skinc::ArchiveMember> members{{"nine.bmp", bmp_of(pattern(64, 48, 3))}};
+  std::vector<skinc::ArchiveMember> members{{"nine.bmp", encode_bmp24(pattern(64, 48, 3))}};
   if (mask_suffix)
     members.push_back({std::string("nine") + mask_suffix + ".bmp",
-                       bmp_of(std::string(mask_suffix) == "_8" ? opacity_ramp(64, 48) : checker_mask(64, 48))});
+                       encode_bmp24(std::string(mask_suffix) == "_8" ? opacity_ramp(64, 48) : checker_mask(64, 48))});
   const auto archive = skinc::stored_archive(members);
   std::ofstream(folder + "/nine.skin", std::ios::binary)
       .write(reinterpret_cast<const char*>(archive.data()), static_cast<std::streamsize>(archive.size()));

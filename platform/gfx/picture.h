@@ -4,13 +4,14 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/bitmap_rows.h"
 #include "platform/load_result.h"
 
 // Pictures from and to files: BMP, GIF, JPEG and PNG decoded from bytes,
-// PNG written.
+// PNG and BMP written.
 namespace platform {
 
 enum class PictureFormat { unknown, bmp, gif, jpeg, png };
@@ -45,5 +46,9 @@ LoadResult<Bitmap> decode_picture(std::span<const uint8_t> bytes);
 // cannot).
 enum class PngAlpha { drop, keep };
 bool write_png(const Bitmap& bitmap, const std::string& path, PngAlpha alpha = PngAlpha::drop);
+
+// The bitmap's colours as the bytes of a 24-bit bottom-up BMP file, the form
+// every picture reader and skin archive takes; its alpha bytes are left out.
+std::vector<uint8_t> encode_bmp24(const Bitmap& bitmap);
 
 }  // namespace platform

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/gfx/bitmap.h"
-#include "tests/support/bmp_file.h"
+#include "platform/gfx/picture.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ platform::Bitmap landscape() {
 }
 
 bool write(const std::string& folder, const std::string& name, const platform::Bitmap& b) {
-  const std::vector<uint8_t> bytes = sonalin_test::bmp_of(b);
+  const std::vector<uint8_t> bytes = platform::encode_bmp24(b);
   std::FILE* f = std::fopen((folder + "/" + name + ".bmp").c_str(), "wb");
   if (!f) return false;
   const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();

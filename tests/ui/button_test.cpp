@@ -34,7 +34,7 @@ std::vector<skinc::ArchiveMember> button_pictures() {
   platform::Bitmap mask = solid(4, 4, 0xFFFFFF);
   for (int32_t y = 0; y < 4; ++y)
     for (int32_t x = 0; x < 2; ++x) mask.set_pixel(x, y, 0);
-  members.push_back({"half_1.bmp", bmp_of(mask)});
+  members.push_back({"half_1.bmp", encode_bmp24(mask)});
   return members;
 }
 

@@ -17,7 +17,7 @@ namespace ui_test {
 inline std::vector<skinc::ArchiveMember> one_colour_pictures(
     const std::vector<std::pair<std::string, platform::Pixel>>& pictures) {
   std::vector<skinc::ArchiveMember> members;
-  for (const auto& [name, pixel] : pictures) members.push_back({name + ".bmp", bmp_of(solid(4, 4, pixel))});
+  for (const auto& [name, pixel] : pictures) members.push_back({name + ".bmp", encode_bmp24(solid(4, 4, pixel))});
   return members;
 }
 

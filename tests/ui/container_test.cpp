@@ -172,7 +172,7 @@ form "Pane" {
   control "inner" { point Position 10 10 point Size 20 20 }
 }
 )",
-                       {{"solid.bmp", bmp_of(solid(8, 8, 0x123456))}}));
+                       {{"solid.bmp", encode_bmp24(solid(8, 8, 0x123456))}}));
   TestForm form(&skin, u"FormPanels");
   Box floor(form, u"floor");
   ControlPanel bare(form, u"bare", PropertySource::own_section), backed(form, u"backed", PropertySource::own_section);
@@ -319,7 +319,7 @@ TEST_F(ContainerRules, TheFocusedControlShowsItsFocusPictureWhileTheContainerIsA
   control "ring" { point Position 10 10 point Size 40 40 picture Focus "solid" 0 0 2 2 6 6 8 8 stretch }
 }
 )",
-                       {{"solid.bmp", bmp_of(solid(8, 8, 0x00FF00))}}));
+                       {{"solid.bmp", encode_bmp24(solid(8, 8, 0x00FF00))}}));
   TestForm form(&skin, u"FormRing");
   Box ring(form, u"ring");
   ring.colour = platform::rgb(0, 0, 255);

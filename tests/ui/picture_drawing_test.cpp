@@ -11,15 +11,15 @@ namespace {
 
 using platform::Bitmap;
 using platform::Pixel;
-using ui_test::bmp_of;
+using platform::encode_bmp24;
 using ui_test::wide;
 
 // A picture of the given image (and mask) from a skin archive of its own.
 SkinPicture picture_of(const Bitmap& image, const Bitmap* mask = nullptr, const char* mask_suffix = "_1",
                        int32_t scale = 1) {
   const std::string folder = sonalin_test::make_temp_folder("draw");
-  std::vector<skinc::ArchiveMember> members{{"pic.bmp", bmp_of(image)}};
-  if (mask) members.push_back({std::string("pic") + mask_suffix + ".bmp", bmp_of(*mask)});
+  std::vector<skinc::ArchiveMember> members{{"pic.bmp", encode_bmp24(image)}};
+  if (mask) members.push_back({std::string("pic") + mask_suffix + ".bmp", encode_bmp24(*mask)});
   ui_test::write_archive(folder + "/p.skin", members);
   return SkinPicture(wide(folder + "/p.skin"), u"pic", false, scale);
 }

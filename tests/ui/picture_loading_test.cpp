@@ -12,7 +12,7 @@ namespace {
 
 using ui_test::as_bytes;
 using ui_test::as_string;
-using ui_test::bmp_of;
+using platform::encode_bmp24;
 using ui_test::solid;
 using ui_test::wide;
 
@@ -70,11 +70,11 @@ TEST(LoadZippedImage, TakesTheFirstSourceThatExists) {
     platform::Pixel colour;
   };
   const Case cases[] = {
-      {"gif before bmp", {{"pic.bmp", bmp_of(solid(2, 2, green))}, {"pic.gif", gif}}, {{"pic.png", png_of(solid(2, 2, blue))}}, red},
-      {"archive bmp before loose", {{"pic.bmp", bmp_of(solid(2, 2, green))}}, {{"pic.png", png_of(solid(2, 2, blue))}}, green},
-      {"member names in any case", {{"PIC.Bmp", bmp_of(solid(2, 2, green))}}, {}, green},
-      {"loose png before bmp", {}, {{"pic.png", png_of(solid(2, 2, blue))}, {"pic.bmp", bmp_of(solid(2, 2, green))}}, blue},
-      {"loose bmp before gif and jpg", {}, {{"pic.bmp", bmp_of(solid(2, 2, green))}, {"pic.gif", gif}, {"pic.jpg", jpg}}, green},
+      {"gif before bmp", {{"pic.bmp", encode_bmp24(solid(2, 2, green))}, {"pic.gif", gif}}, {{"pic.png", png_of(solid(2, 2, blue))}}, red},
+      {"archive bmp before loose", {{"pic.bmp", encode_bmp24(solid(2, 2, green))}}, {{"pic.png", png_of(solid(2, 2, blue))}}, green},
+      {"member names in any case", {{"PIC.Bmp", encode_bmp24(solid(2, 2, green))}}, {}, green},
+      {"loose png before bmp", {}, {{"pic.png", png_of(solid(2, 2, blue))}, {"pic.bmp", encode_bmp24(solid(2, 2, green))}}, blue},
+      {"loose bmp before gif and jpg", {}, {{"pic.bmp", encode_bmp24(solid(2, 2, green))}, {"pic.gif", gif}, {"pic.jpg", jpg}}, green},
       {"loose gif before jpg", {}, {{"pic.gif", gif}, {"pic.jpg", jpg}}, red},
       {"loose jpg", {}, {{"pic.jpg", jpg}}, white},
   };
@@ -92,8 +92,8 @@ TEST(LoadZippedImage, TakesTheFirstSourceThatExists) {
   // A compressed member ahead of everything hides the archive's pictures.
   Folder f;
   std::vector<uint8_t> bytes = compressed_first;
-  const auto rest = skinc::stored_archive({{"pic.bmp", bmp_of(solid(2, 2, green))}});
-  bytes.insert(bytes.begin() + 30 + 9 + 3, rest.begin(), rest.begin() + 30 + 7 + static_cast<long>(bmp_of(solid(2, 2, green)).size()));
+  const auto rest = skinc::stored_archive({{"pic.bmp", encode_bmp24(solid(2, 2, green))}});
+  bytes.insert(bytes.begin() + 30 + 9 + 3, rest.begin(), rest.begin() + 30 + 7 + static_cast<long>(encode_bmp24(solid(2, 2, green)).size()));
   f.loose("test.skin", bytes);
   f.loose("pic.png", png_of(solid(2, 2, blue)));
   bool loaded = false;
@@ -103,7 +103,7 @@ TEST(LoadZippedImage, TakesTheFirstSourceThatExists) {
 TEST(LoadZippedImage, WithoutTheDecompressorTheOwnReaderReadsArchiveBitmaps) {
   ui_test::set_logging(true);
   Folder f;
-  f.archive({{"pic.bmp", bmp_of(ui_test::numbered(3, 2))}});
+  f.archive({{"pic.bmp", encode_bmp24(ui_test::numbered(3, 2))}});
   f.loose("pic.jpg", ffmpeg_picture(".jpg", "white"));
   set_image_decompressor_present(false);
   liba::ZipFile archive(f.skin());
@@ -143,10 +143,10 @@ std::vector<uint8_t> bmp_headers(int32_t width, int32_t height, uint16_t bits, u
 TEST(LoadZippedImage, TheOwnReaderTakesTheRowsAsTheyAre) {
   std::vector<uint8_t> sixteen = bmp_headers(2, 1, 16, platform::BI_RGB);
   sixteen.insert(sixteen.end(), {0x00, 0x7C, 0xE0, 0x03});  // 5-5-5: red, then green
-  std::vector<uint8_t> said_compressed = bmp_of(ui_test::numbered(3, 2));
+  std::vector<uint8_t> said_compressed = encode_bmp24(ui_test::numbered(3, 2));
   said_compressed[30] = 1;  // run lengths, it says
   std::vector<uint8_t> huge = bmp_headers(10000, 10000, 24, platform::BI_RGB);
-  std::vector<uint8_t> short_rows = bmp_of(ui_test::numbered(3, 2));
+  std::vector<uint8_t> short_rows = encode_bmp24(ui_test::numbered(3, 2));
   short_rows.resize(short_rows.size() - 12);
   struct Case {
     const char* what;
@@ -192,7 +192,7 @@ TEST(LoadZippedImage, DamagedLoosePicturesArePassedOver) {
   const Case cases[] = {
       {"a damaged bmp before a gif", {{"pic.bmp", as_bytes("BM and nothing else")}, {"pic.gif", gif}}, red, true},
       {"a damaged gif before a jpg", {{"pic.gif", as_bytes("GIF89a")}, {"pic.jpg", jpg}}, white, true},
-      {"a damaged png before a bmp", {{"pic.png", damaged_png}, {"pic.bmp", bmp_of(solid(2, 2, green))}}, green, true},
+      {"a damaged png before a bmp", {{"pic.png", damaged_png}, {"pic.bmp", encode_bmp24(solid(2, 2, green))}}, green, true},
       {"a damaged jpg and nothing after", {{"pic.jpg", as_bytes("\xFF\xD8\xFF garbage")}}, 0xDEADBEEF, false},
   };
   for (const Case& c : cases) {
@@ -224,7 +224,7 @@ TEST(LoadZippedImage, ASourceThatCannotBeDecodedEndsTheSearch) {
       {"damaged archive gif", {{"pic.gif", as_bytes("GIF89a")}}, {{"pic.png", png}},
        "pic.gif in the archive: damaged GIF header"},
       {"cut-off loose png", {},
-       {{"pic.png", std::vector<uint8_t>(png.begin(), png.end() - 20)}, {"pic.bmp", bmp_of(solid(2, 2, green))}},
+       {{"pic.png", std::vector<uint8_t>(png.begin(), png.end() - 20)}, {"pic.bmp", encode_bmp24(solid(2, 2, green))}},
        ""},
   };
   for (const Case& c : cases) {
@@ -247,9 +247,9 @@ TEST(LoadZippedImage, ASourceThatCannotBeDecodedEndsTheSearch) {
 TEST(SkinBitmap, PrescaledPicturesAreTakenAsTheyAreAndOthersEnlarged) {
   Folder f;
   f.archive({{"big.bmp", as_bytes("not a picture at all")},
-             {"big_x2.bmp", bmp_of(solid(4, 6, green))},
-             {"small.bmp", bmp_of(ui_test::numbered(2, 3))},
-             {"small_1.bmp", bmp_of(solid(2, 3, white))}});
+             {"big_x2.bmp", encode_bmp24(solid(4, 6, green))},
+             {"small.bmp", encode_bmp24(ui_test::numbered(2, 3))},
+             {"small_1.bmp", encode_bmp24(solid(2, 3, white))}});
   const SkinPicture big(f.skin(), u"big", false, 2);
   ASSERT_TRUE(big.has_image());
   EXPECT_EQ(big.bitmap()->image.size(), (platform::Size{4, 6}));
@@ -271,7 +271,7 @@ TEST(SkinBitmap, PrescaledPicturesAreTakenAsTheyAreAndOthersEnlarged) {
 
 TEST(SkinBitmap, AlphaMasksAreTheUnderscoreEightPictures) {
   Folder f;
-  f.archive({{"glow.bmp", bmp_of(solid(2, 2, red))}, {"glow_8.bmp", bmp_of(solid(2, 2, 0x808080))}});
+  f.archive({{"glow.bmp", encode_bmp24(solid(2, 2, red))}, {"glow_8.bmp", encode_bmp24(solid(2, 2, 0x808080))}});
   f.loose("shine.png", png_of(solid(2, 2, 0xFF00FF00u)));  // a PNG's own alpha does not count
   const SkinPicture glow(f.skin(), u"glow", false, 1);
   EXPECT_TRUE(glow.bitmap()->alpha);
@@ -283,7 +283,7 @@ TEST(SkinBitmap, AlphaMasksAreTheUnderscoreEightPictures) {
 
 TEST(PictureCache, PicturesShareOneBitmapThatGoesWithTheLast) {
   Folder f;
-  f.archive({{"pic.bmp", bmp_of(solid(2, 2, red))}});
+  f.archive({{"pic.bmp", encode_bmp24(solid(2, 2, red))}});
   ASSERT_EQ(SkinPicture::cached_bitmaps(), 0u);
   {
     SkinPicture a(f.skin(), u"pic", false, 1);
@@ -300,7 +300,7 @@ TEST(PictureCache, PicturesShareOneBitmapThatGoesWithTheLast) {
   }
   EXPECT_EQ(SkinPicture::cached_bitmaps(), 0u);
   // The next request loads the file again.
-  f.archive({{"pic.bmp", bmp_of(solid(2, 2, green))}});
+  f.archive({{"pic.bmp", encode_bmp24(solid(2, 2, green))}});
   const SkinPicture again(f.skin(), u"pic", false, 1);
   EXPECT_EQ(again.bitmap()->image.pixel(0, 0), green);
 

@@ -197,7 +197,7 @@ form "FormMain" {
 }
 )";
   std::vector<uint8_t> binary = compiled(source);
-  ui_test::write_archive(folder + "/app.skin", {{"app.skin", binary}, {"frame.bmp", ui_test::bmp_of(ui_test::solid(6, 6, 0x00FF00))}});
+  ui_test::write_archive(folder + "/app.skin", {{"app.skin", binary}, {"frame.bmp", platform::encode_bmp24(ui_test::solid(6, 6, 0x00FF00))}});
   Properties skin;
   int changes = 0;
   struct Counter : SkinListener {
@@ -254,7 +254,7 @@ TEST(Properties, PictureProblemsMakeTheSkinInvalid) {
   ui_test::set_logging(true);
   const std::string folder = sonalin_test::make_temp_folder("pictures");
   const std::vector<uint8_t> binary = compiled(version + "picture \"frame\" picture \"gone\"");
-  ui_test::write_archive(folder + "/a.skin", {{"a.skin", binary}, {"frame.bmp", ui_test::bmp_of(ui_test::solid(2, 2, 0))}});
+  ui_test::write_archive(folder + "/a.skin", {{"a.skin", binary}, {"frame.bmp", platform::encode_bmp24(ui_test::solid(2, 2, 0))}});
   PropertiesImpl skin(wide(folder + "/a.skin"), Size{0, 0}, Size{480, 588});
   EXPECT_FALSE(skin.valid());
   EXPECT_NE(ui_test::log_text().find("PropertiesImpl::PropertiesImpl picture failed to load {gone}\n"), std::string::npos);
@@ -347,7 +347,7 @@ TEST(Properties, ListenersHearOfChangesAndOfAPictureThatFailed) {
   const std::string folder = sonalin_test::make_temp_folder("listeners");
   const std::string source = version + "resolution 240 320 picture \"frame\"";
   ui_test::write_archive(folder + "/good.skin",
-                         {{"good.skin", compiled(source)}, {"frame.bmp", ui_test::bmp_of(ui_test::solid(2, 2, 0))}});
+                         {{"good.skin", compiled(source)}, {"frame.bmp", platform::encode_bmp24(ui_test::solid(2, 2, 0))}});
   ui_test::write_archive(folder + "/bad.skin", {{"bad.skin", compiled(source)}});
   sonalin_test::write_file(folder + "/de.lng", "A B\n");
   struct Heard : SkinListener {

@@ -86,8 +86,8 @@ class ScrollBarTest : public ControlTreeTest {
  protected:
   void SetUp() override {
     ControlTreeTest::SetUp();
-    load(write_test_skin(scroll_skin, {{"thumb.bmp", bmp_of(solid(10, 10, thumb_pixel))},
-                                       {"space.bmp", bmp_of(solid(4, 4, space_pixel))}}));
+    load(write_test_skin(scroll_skin, {{"thumb.bmp", encode_bmp24(solid(10, 10, thumb_pixel))},
+                                       {"space.bmp", encode_bmp24(solid(4, 4, space_pixel))}}));
     form_ = std::make_unique<TestForm>(&skin, u"FormScroll", &heard);
     bar_ = std::make_unique<ControlScrollBar>(*form_, u"bar", PropertySource::own_section);
     hbar_ = std::make_unique<ControlScrollBar>(*form_, u"hbar", PropertySource::own_section);

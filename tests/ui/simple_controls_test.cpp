@@ -170,7 +170,7 @@ TEST_F(SimpleControls, APictureShrinksToFitKeepingItsShapeNeverGrowsAndIsNeverHi
                                        "  control \"pic\" { point Position 100 100 point Size " +
                              std::to_string(c.control.width) + " " + std::to_string(c.control.height) + " " +
                              "picture Picture \"p\" 0 0 0 0 20 20 20 20 stretch " + c.align + " }\n}\n",
-                         {{"p.bmp", bmp_of(solid(20, 20, 0x00FF00))}}));
+                         {{"p.bmp", encode_bmp24(solid(20, 20, 0x00FF00))}}));
     TestForm form(&skin, u"FormPicture");
     Box floor(form, u"floor");
     ControlPicture picture(form, u"pic", PropertySource::own_section);
@@ -307,7 +307,7 @@ form "Choice" {
   control "btnRight" { point Position 80 0 point Size 20 30 text AnchorX "MAX_SIDE" }
 }
 )",
-                       {{"p.bmp", bmp_of(solid(20, 20, 0x00FF00))}}));
+                       {{"p.bmp", encode_bmp24(solid(20, 20, 0x00FF00))}}));
   TestForm form(&skin, u"FormGrow", nullptr, Size{200, 300});
   rirezar::ControlButton button(form, u"button", PropertySource::own_section);
   ControlFrame label(form, u"label", PropertySource::own_section);

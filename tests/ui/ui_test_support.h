@@ -13,7 +13,7 @@
 #include "platform/shell/device.h"
 #include "platform/text/utf.h"
 #include "tests/support/fatal_end.h"
-#include "tests/support/bmp_file.h"
+#include "platform/gfx/picture.h"
 #include "tests/support/test_environment.h"
 #include "tools/skinc/skin_source.h"
 #include "tools/skinc/skin_writer.h"
@@ -37,7 +37,7 @@ inline void as_device(const char16_t* platform_type) {
 inline std::string as_string(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 inline std::vector<uint8_t> as_bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
 
-using sonalin_test::bmp_of;
+using platform::encode_bmp24;
 
 inline platform::Bitmap solid(int32_t w, int32_t h, platform::Pixel p) {
   platform::Bitmap b(w, h);

@@ -14,7 +14,7 @@
 #include "base/log.h"
 #include "platform/text/utf.h"
 #include "recorder/launcher/splash_window.h"
-#include "tests/support/bmp_file.h"
+#include "platform/gfx/picture.h"
 #include "tests/support/test_environment.h"
 
 extern char** environ;
@@ -38,7 +38,7 @@ class LauncherTest : public testing::Test {
     install(SONALIN_COMMANDS, app_ + "/sonalin-commands");
     install(SONALIN_RECORDER_STANDIN, app_ + "/sonalin");
     platform::Bitmap splash(40, 30);
-    const std::vector<uint8_t> bmp = sonalin_test::bmp_of(splash);
+    const std::vector<uint8_t> bmp = platform::encode_bmp24(splash);
     sonalin_test::write_file(app_ + "/splash.bmp", std::string(bmp.begin(), bmp.end()));
   }
 

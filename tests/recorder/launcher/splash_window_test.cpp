@@ -10,7 +10,7 @@
 #include "platform/window/tick_count.h"
 #include "platform/window/window.h"
 #include "platform/window/window_class.h"
-#include "tests/support/bmp_file.h"
+#include "platform/gfx/picture.h"
 #include "tests/support/test_environment.h"
 
 namespace os {
@@ -29,7 +29,7 @@ class SplashWindowTest : public testing::Test {
     platform::start_display(platform::DisplayKind::headless);
     platform::Bitmap picture(100, 60);
     for (platform::Pixel& p : picture.pixels()) p = platform::pixel_of(kPicture);
-    const std::vector<uint8_t> bmp = sonalin_test::bmp_of(picture);
+    const std::vector<uint8_t> bmp = platform::encode_bmp24(picture);
     sonalin_test::write_file(platform::to_utf8(picture_), std::string(bmp.begin(), bmp.end()));
   }
   void TearDown() override {
