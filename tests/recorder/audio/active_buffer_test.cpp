@@ -168,11 +168,14 @@ TEST_F(ActiveBufferTest, RefusesWhenFreeMemoryRunsLow) {
 TEST_F(ActiveBufferTest, UnknownFreeMemoryDoesNotStopTheRecording) {
   Source producer;
   ActiveBuffer buffer;
-  ScopedLink<PCMData> in(producer, &buffer);
+  GatedSink sink;  // shut: the block stays counted until the check is done
+  ScopedLink<PCMData> in(producer, &buffer), out(buffer, &sink);
   platform::set_available_memory_source(&unknown);
   push<PCMData>(producer, numbered(0));
   EXPECT_TRUE(buffer.is_accepting());
   EXPECT_EQ(buffer.queued_bytes(), 64u);
+  sink.open();
+  ASSERT_TRUE(wait_until([&] { return buffer.queued_bytes() == 0; }));
 }
 
 TEST(FreeMemory, ReadsTheSystemsAvailableMemoryOrTheKernelsCount) {
