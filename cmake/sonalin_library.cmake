@@ -19,6 +19,8 @@ function(sonalin_library name dir)
 endfunction()
 
 # One test program per library; each test file registers its cases with CTest.
+# The cases of `threaded_test_programs`, the ones ThreadSanitizer runs, carry
+# the label "threads".
 function(sonalin_tests name dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT sources)
@@ -26,5 +28,10 @@ function(sonalin_tests name dir)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARGN} sonalin_test_support GTest::gtest GTest::gmock)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  set(labels "")
+  if(name IN_LIST threaded_test_programs)
+    set(labels LABELS threads)
+    add_dependencies(threaded_tests ${name})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 ${labels})
 endfunction()
