@@ -138,6 +138,7 @@ bool FormImpl::dispatch(uint32_t message, platform::WParam wparam, platform::LPa
     case platform::WM_HOTKEY:
       if (menu_impl_) menu_impl_->on_hotkey(form, wparam, lparam);
       return false;
+    case WM_FORM_MENU_CHANGED: return false;  // the bar is rebuilt after every message
     case platform::WM_TIMER: deliver(event::Timer{static_cast<int32_t>(wparam)}); return false;
     case platform::WM_MOUSEMOVE: deliver(event::PointerMove{point_of(lparam)}); return false;
     case platform::WM_LBUTTONDOWN: on_left_button_down(point_of(lparam)); return false;

@@ -19,6 +19,7 @@ class MenuManagerImpl;
 inline constexpr uint32_t WM_FORM_END_MODAL = platform::WM_USER + 33;  // ends the modal loop
 inline constexpr uint32_t WM_FORM_KEY = platform::WM_USER + 2;         // Pocket PC: key with its character
 inline constexpr uint32_t WM_FORM_SETTINGCHANGE = platform::WM_USER + 4;
+inline constexpr uint32_t WM_FORM_MENU_CHANGED = platform::WM_USER + 6;  // an entry of the bar changed
 // The shell's notice that the screen's resolution changed.
 inline constexpr uint32_t SETTINGCHANGE_RESOLUTION = 0x3002;
 

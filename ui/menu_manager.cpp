@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/window/message_queue.h"
 #include "ui/control_menu_main.h"
 #include "ui/form.h"
+#include "ui/form_impl.h"
 #include "ui/listener.h"
 #include "ui/menu_manager_impl.h"
 
@@ -24,7 +26,12 @@ void MenuManager::remove_item(Item* item) {
 void MenuManager::refresh_menu() {
   ControlMenuMain* main = form_.menu_main();
   if (!main) return;
-  if (MenuManagerImpl* impl = form_.menu_impl()) impl->mark_dirty();
+  if (MenuManagerImpl* impl = form_.menu_impl()) {
+    impl->mark_dirty();
+    // The bar is rebuilt after the form's next message; this is that message
+    // when nothing else would come (a text changed on a form left alone).
+    if (const platform::Window window = form_.window()) platform::post_message(window, WM_FORM_MENU_CHANGED, 0, 0);
+  }
   main->invalidate();
 }
 

@@ -12,6 +12,8 @@
 #include "base/string_translator.h"
 #include "platform/display/device_screen.h"
 #include "platform/gfx/picture.h"
+#include "platform/shell/menu_bar.h"
+#include "platform/window/message_queue.h"
 #include "platform/window/activation.h"
 #include "tests/data/form_preview.h"
 #include "tests/support/test_environment.h"
@@ -207,6 +209,13 @@ TEST_P(SkinVariantTest, SwitchingTheLanguageRedrawsAnOpenScreenInIt) {
     liba::StringTranslator table;
     ASSERT_TRUE(table.load(file)) << language;
     EXPECT_EQ(cancel->text(), table.translate(u"Button_Cancel", u"")) << language;
+    // The soft key the button stands for too, on the shell's bar.
+    const platform::Window bar = platform::menu_bar_of(form.window());
+    ASSERT_TRUE(bar);
+    ASSERT_EQ(platform::send_message(bar, platform::TB_BUTTONCOUNT, 0, 0), 2);
+    platform::ToolbarButton right;
+    platform::send_message(bar, platform::TB_GETBUTTON, 1, reinterpret_cast<platform::LParam>(&right));
+    EXPECT_EQ(right.text, table.translate(u"Button_Cancel", u"")) << language;
     keep_screen(std::string("FormButtons-") + language);
   }
 }

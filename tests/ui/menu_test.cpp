@@ -183,6 +183,22 @@ TEST_F(MenuTest, NewerPocketPcShellShowsTwoSoftButtonsWithMenus) {
   EXPECT_TRUE(form.quiet);
 }
 
+// A soft key whose text changes while the form is shown (a language
+// switch, a Pause that becomes Resume) shows the new text on the bar: the
+// repaint that the change asks for also rebuilds the bar.
+TEST_F(MenuTest, ANewTextOfASoftKeyReachesTheBarOfAShownForm) {
+  load_demo();
+  DemoForm form(skin);
+  form.show(true);
+  pump();
+  const platform::Window bar = bar_of(form);
+  ASSERT_TRUE(bar);
+  form.record.set_text(u"Pause");
+  pump();
+  ASSERT_EQ(buttons_of(bar).size(), 2u);
+  EXPECT_EQ(buttons_of(bar)[0].text, u"Pause");
+}
+
 TEST_F(MenuTest, OlderPocketPcShellShowsOneToolbarButtonPerEntry) {
   platform::DeviceDescription old;
   old.os_major_version = 4;
