@@ -15,12 +15,6 @@ std::u16string two_digits(int32_t value) {
   return {static_cast<char16_t>(u'0' + value / 10 % 10), static_cast<char16_t>(u'0' + value % 10)};
 }
 
-std::u16string date_time_text(int64_t time) {
-  const LocalTime local = local_time(time);
-  return platform::long_date(local.year, local.month, local.day) + u" " + two_digits(local.hour) + u":" +
-         two_digits(local.minute) + u":" + two_digits(local.second);
-}
-
 // The date text as a file name: no separators or colons, no dots before the
 // extension, and no doubled blanks or dashes where the date had ", ".
 void append_as_name(std::u16string& path, const std::u16string& text) {
@@ -74,6 +68,12 @@ bool has_number_ending(const ContactRecord& contact, const std::u16string& digit
 }
 
 }  // namespace
+
+std::u16string date_time_text(int64_t time) {
+  const LocalTime local = local_time(time);
+  return platform::long_date(local.year, local.month, local.day) + u" " + two_digits(local.hour) + u":" +
+         two_digits(local.minute) + u":" + two_digits(local.second);
+}
 
 std::u16string last_seven_digits(const std::u16string& number) {
   std::u16string digits;

@@ -20,6 +20,11 @@ std::u16string name_prefix(const std::u16string& name, const std::u16string& num
 // skipped; fewer when it has fewer.
 std::u16string last_seven_digits(const std::u16string& number);
 
+// A moment as the user reads it: the local long date, a blank, then hours,
+// minutes and seconds as two digits each with ":" between ("Monday,
+// December 14, 2026 10:05:07"). A note's name is made from it.
+std::u16string date_time_text(int64_t time);
+
 // A path for a new note in the folder: the prefix, a blank, the local date
 // and time written out ("Anna Monday December 14 2026 10-05-07.mp3"). When a
 // file of that name exists already, " (2)", " (3)", ... goes before the
