@@ -27,6 +27,13 @@ TEST_F(FormMessageTest, TheButtonThatEndsTheScreenIsItsResultAndAnyOtherEndIsNon
   } const cases[] = {
       {"yes", os::kMessageYesNo, [](rirezar::Form& f) { tap_control(f, u"btnYes"); }, u"btnYes"},
       {"no", os::kMessageYesNo, [](rirezar::Form& f) { tap_control(f, u"btnNo"); }, u"btnNo"},
+      // The screen's own loop takes the key, as from the device.
+      {"escape", os::kMessageYesNo,
+       [](rirezar::Form& f) {
+         platform::set_focus(f.window());
+         platform::input_key(platform::VK_ESCAPE, 0);
+       },
+       u"btnNo"},
       {"closed", os::kMessageYesNo, [](rirezar::Form& f) { f.close(); }, u""},
       {"window closed", os::kMessageYesNo,
        [](rirezar::Form& f) { platform::send_message(f.window(), platform::WM_CLOSE, 0, 0); }, u""},
@@ -81,11 +88,7 @@ TEST_F(FormMessageTest, TheNoteOperationsAskThroughTheMessageScreens) {
 // Without the dialog skin the question is still asked, in the system's
 // box, and the note stays unless the answer is yes.
 TEST_F(FormMessageTest, WithoutTheDialogSkinTheSystemBoxAsks) {
-  namespace fs = std::filesystem;
-  const fs::path skins = platform::to_utf8(os::expand_path(u"%app_path%/skins"));
-  const fs::path target = fs::read_symlink(skins);
-  fs::remove(skins);
-  fs::create_directories(skins / "settings");
+  const SkinsMissing missing;
   ScreenMessages messages(main_form(), document());
   for (const int answer : {platform::IDNO, platform::IDYES}) {
     platform::answer_message_boxes_at_once(answer);
@@ -97,8 +100,6 @@ TEST_F(FormMessageTest, WithoutTheDialogSkinTheSystemBoxAsks) {
     EXPECT_EQ(shown[0].caption, document().skin.translate(u"Delete_file"));
     EXPECT_EQ(shown[0].text, u"Delete?");
   }
-  fs::remove_all(skins);
-  fs::create_symlink(target, skins);
 }
 
 }  // namespace

@@ -39,6 +39,27 @@ inline void lay_out_program_folder() {
   }
 }
 
+// The program's skins are gone from its folder (an empty "skins/settings"
+// stands there) until the end of the scope.
+class SkinsMissing {
+ public:
+  SkinsMissing()
+      : skins_(platform::to_utf8(os::expand_path(u"%app_path%/skins"))), target_(std::filesystem::read_symlink(skins_)) {
+    std::filesystem::remove(skins_);
+    std::filesystem::create_directories(skins_ / "settings");
+  }
+  ~SkinsMissing() {
+    std::filesystem::remove_all(skins_);
+    std::filesystem::create_symlink(target_, skins_);
+  }
+  SkinsMissing(const SkinsMissing&) = delete;
+  SkinsMissing& operator=(const SkinsMissing&) = delete;
+
+ private:
+  std::filesystem::path skins_;
+  std::filesystem::path target_;
+};
+
 class ScreensTest : public ui_test::FormTest {
  protected:
   void SetUp() override {
