@@ -6,22 +6,13 @@
 #include "recorder/audio/play_chain.h"
 #include "recorder/notes/note_entry.h"
 #include "recorder/notes/note_name.h"
+#include "recorder/screens/panel_texts.h"
 
 namespace {
 
 constexpr auto own = rirezar::PropertySource::own_section;
 
 std::u16string decimal(int64_t value) { return platform::from_utf8(std::to_string(value)); }
-
-// The playing time as the status panel shows it, without sign: 0:05:07,
-// and from ten hours on the hours alone ("10 h").
-std::u16string clock_text(double seconds) {
-  const int64_t n = seconds > 0 ? static_cast<int64_t>(seconds) : 0;
-  const int64_t hours = n / 3600;
-  if (hours > 9) return decimal(hours) + u" h";
-  const auto two = [](int64_t v) { return std::u16string{static_cast<char16_t>(u'0' + v / 10), static_cast<char16_t>(u'0' + v % 10)}; };
-  return decimal(hours) + u":" + two(n % 3600 / 60) + u":" + two(n % 60);
-}
 
 }  // namespace
 
