@@ -212,6 +212,37 @@ TEST_F(ControlFilesTest, NoMenuWithoutASelectionOrForAPointOutsideIt) {
   EXPECT_FALSE(platform::open_popup_menu());
 }
 
+TEST_F(ControlFilesTest, TheTraceNamesWhatTheListWasAskedAndHowFarItGot) {
+  open(kNotes);
+  select({0});
+  sonalin_test::LogCapture log;
+  type(u"R");
+  key_down(key::backspace);
+  // Outside the selection: no menu.
+  files().process_item_click(row_point(3));
+  with_menu([] { platform::input_key(platform::VK_ESCAPE, 0x1B); },
+            [&] {
+              form().handle(rirezar::event::PointerDown{rirezar::PointerButton::alternative, row_point(1), false});
+              form().handle(rirezar::event::PointerUp{rirezar::PointerButton::alternative, row_point(1), false});
+            });
+  std::string ours;
+  const std::string text = log.text();
+  for (size_t at = 0; (at = text.find("ControlFiles::", at)) != std::string::npos;) {
+    const size_t end = text.find('\n', at) + 1;
+    ours += text.substr(at, end - at);
+    at = end;
+  }
+  EXPECT_EQ(ours,
+            "ControlFiles::on_text R\n"
+            "ControlFiles::on_keydown Backspace\n"
+            "ControlFiles::process_item_click1\n"
+            "ControlFiles::process_item_click2 0\n"
+            "ControlFiles::on_item_alternative_click_broadcast 1\n"
+            "ControlFiles::process_item_click1\n"
+            "ControlFiles::process_item_click2 1\n"
+            "ControlFiles::process_item_click3\n");
+}
+
 TEST_F(ControlFilesTest, ADocumentChangeShowsEveryNoteAndSelectsTheCurrentOne) {
   open(kNotes);
   type(u"rec");
