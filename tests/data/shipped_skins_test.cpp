@@ -90,6 +90,7 @@ const Need needs[] = {
     {"default", "FormMain/panelPlay/panelPosition/pbPosition", "TrackSize", Type::integer},
     {"default", "FormMain/panelRecord/panelDisplay/frmTitle", "Normal", Type::font},
     {"default", "FormMain/panelRecord/panelDisplay/frmInfo", "Normal", Type::font},
+    {"default", "FormMain/panelRecord/panelDisplay/frmHint", "Normal", Type::font},
     {"default", "FormMain/panelRecord/panelDisplay/btnClock", "Normal", Type::font},
     {"default", "FormMain/panelRecord/panelLevels/pbLeft", "Progress", Type::picture},
     {"default", "FormMain/panelRecord/panelLevels/pbRight", "Progress", Type::picture},
