@@ -82,13 +82,15 @@ TEST_F(PanelPlayTest, TheVolumeFollowsTheKeysAndADrag) {
   for (int k = 0; k < 5; ++k) key(rirezar::key::right);
   EXPECT_NEAR(document().player.volume(), 0.75, 1e-9) << "five steps of 0.05";
   EXPECT_NEAR(panel.volume_bar().get_value(), 0.75, 1e-9);
-  for (int k = 0; k < 10; ++k) key(rirezar::key::right);
-  EXPECT_DOUBLE_EQ(document().player.volume(), 1.0) << "not beyond full";
-  for (int k = 0; k < 25; ++k) key(rirezar::key::left);
-  EXPECT_EQ(document().player.volume(), 0.0) << "down to silence itself";
+  for (int k = 0; k < 15; ++k) key(rirezar::key::left);
+  EXPECT_EQ(document().player.volume(), 0.0) << "down to silence itself, not a remainder above it";
   EXPECT_FALSE(panel.level_panel().mark().is_checked());
+  key(rirezar::key::left);
+  EXPECT_EQ(document().player.volume(), 0.0);
   key(rirezar::key::right);
   EXPECT_TRUE(panel.level_panel().mark().is_checked());
+  for (int k = 0; k < 25; ++k) key(rirezar::key::right);
+  EXPECT_DOUBLE_EQ(document().player.volume(), 1.0) << "not beyond full";
 
   // A drag sets the slider where the pointer is: the far end is full.
   const rirezar::Rect bar = panel.volume_bar().rect();
