@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "base/text.h"
+#include "recorder/screens/control_files_match.h"
 #include "ui/container.h"
 
 namespace {
@@ -73,8 +73,7 @@ std::vector<size_t> ControlFiles::filtered_rows(const std::u16string& filter,
   const std::vector<os::NoteEntry>& notes = document_.notes;
   std::vector<size_t> rows;
   auto consider = [&](size_t index) {
-    if (filter.empty() || os::lower_case(notes[index].name).find(filter) != std::u16string::npos)
-      rows.push_back(index);
+    if (filter.empty() || find_filter_match(notes[index].name, filter)) rows.push_back(index);
   };
   if (within) {
     for (const size_t index : *within)

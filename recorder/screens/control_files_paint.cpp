@@ -2,37 +2,9 @@
 // icon of the note, and its name with the part that matches the typed
 // filter drawn over its own background in its own colour.
 
-#include <optional>
-
-#include "base/text.h"
 #include "recorder/screens/control_files.h"
+#include "recorder/screens/control_files_match.h"
 #include "ui/text_output.h"
-
-namespace {
-
-// Where the filter matches in the name, as positions in the name itself:
-// lower-casing a few characters changes their length, so the positions in
-// the lower-cased name are carried back over the name's prefixes.
-struct Match {
-  size_t begin = 0;
-  size_t end = 0;
-};
-
-std::optional<Match> find_match(const std::u16string& name, const std::u16string& filter) {
-  const std::u16string lowered = os::lower_case(name);
-  const size_t at = lowered.find(filter);
-  if (filter.empty() || at == std::u16string::npos) return std::nullopt;
-  const size_t length = filter.size();
-  if (lowered.size() == name.size()) return Match{at, at + length};
-  auto lowered_length = [&](size_t prefix) { return os::lower_case(std::u16string_view(name).substr(0, prefix)).size(); };
-  Match match;
-  while (match.begin < name.size() && lowered_length(match.begin + 1) <= at) ++match.begin;
-  match.end = match.begin;
-  while (match.end < name.size() && lowered_length(match.end) < at + length) ++match.end;
-  return match;
-}
-
-}  // namespace
 
 const rirezar::SkinPicture* ControlFiles::icon_of(int32_t kind) const {
   if (kind < os::kind_main_memory || kind > os::kind_outgoing) return nullptr;
@@ -59,7 +31,7 @@ void ControlFiles::paint_cell(int32_t column, int32_t row, rirezar::Canvas canva
 
 void ControlFiles::paint_name(const os::NoteEntry& note, const rirezar::StateLook& look, rirezar::Canvas canvas,
                               rirezar::Point position, rirezar::Size size) {
-  const std::optional<Match> match = find_match(note.name, filter_);
+  const std::optional<NameMatch> match = find_filter_match(note.name, filter_);
   if (!match) {
     rirezar::draw_text(look.font, canvas, look.colour, note.name, position, size, 0, 1);
     return;

@@ -316,6 +316,14 @@ TEST_F(ControlFilesTest, ARenameInPlaceEndsInTheRenameOperation) {
   type(u"Other");
   EXPECT_TRUE(key_down(key::escape));
   EXPECT_TRUE(std::filesystem::exists(folder_ + "/Budget.wav"));
+  // A change of the document under a rename (a recording that stops) ends
+  // it unrenamed: its row may name another note by now.
+  files().start_rename();
+  type(u"Third");
+  document().notify(Hint{});
+  EXPECT_EQ(files().inplace_control(), nullptr);
+  EXPECT_FALSE(files().editor().is_visible());
+  EXPECT_TRUE(std::filesystem::exists(folder_ + "/Budget.wav"));
   EXPECT_TRUE(messages.shown.empty());
 }
 
