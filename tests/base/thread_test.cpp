@@ -167,10 +167,16 @@ TEST(Thread, PriorityLevelsSetByTheWorkerItselfDoNotStack) {
 TEST(ThreadDeathTest, DestroyingAThreadObjectWhoseThreadRunsIsAFatalError) {
   // The misuse is a race by its nature, which ThreadSanitizer reports first.
   if (sonalin_test::under_thread_sanitizer()) GTEST_SKIP() << "the misuse is itself a data race";
-  // Its owner forgot to request the stop and join.
+  // Its owner forgot to request the stop and join. The owner lets it go only
+  // once its work runs: a thread that had not yet entered run() would find
+  // the object half destroyed and stop on a pure virtual call instead.
   class Forgotten : public Thread {
+   public:
+    std::atomic<bool> running{false};
+
    protected:
     void run() override {
+      running = true;
       while (!stop_requested()) sleep_ms(1);
     }
   };
@@ -178,6 +184,7 @@ TEST(ThreadDeathTest, DestroyingAThreadObjectWhoseThreadRunsIsAFatalError) {
       {
         auto worker = std::make_unique<Forgotten>();
         worker->start();
+        while (!worker->running) sleep_ms(1);
         worker.reset();
       },
       sonalin_test::exited_with_failure, "A thread object is destroyed while its thread still runs");
