@@ -415,6 +415,17 @@ void post_quit_message(int exit_code) {
   queue->changed.notify_all();
 }
 
+bool post_quit_message(ThreadId thread, int exit_code) {
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.lock);
+  auto queue = find_queue(s, thread);
+  if (!queue) return false;
+  queue->quit = true;
+  queue->quit_code = exit_code;
+  queue->changed.notify_all();
+  return true;
+}
+
 void wait_message() { wait_message(-1); }
 
 void wait_message(int64_t timeout_ms) {

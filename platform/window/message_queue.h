@@ -80,6 +80,9 @@ void reset_key_state();
 // Asks the current thread's loop to end: WM_QUIT is handed out once the
 // posted messages ahead of it are gone.
 void post_quit_message(int exit_code);
+// The same for another thread's loops, from any thread. False when the
+// thread has no queue.
+bool post_quit_message(ThreadId thread, int exit_code);
 
 // Blocks until the current thread's queue may have something new: a posted
 // or sent message, a quit, a due timer or an invalid window. Sent messages are

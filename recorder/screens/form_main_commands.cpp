@@ -1,0 +1,123 @@
+// The main screen's commands: every soft key, menu entry and panel button
+// ends here with its id.
+
+#include <array>
+#include <string_view>
+
+#include "base/log.h"
+#include "platform/window/tick_count.h"
+#include "recorder/notes/note_operations.h"
+#include "recorder/screens/form_main.h"
+
+namespace {
+
+constexpr std::array<std::u16string_view, 5> kScreenOffCommands = {u"ScreenOff_never", u"ScreenOff_10sec",
+                                                                  u"ScreenOff_30sec", u"ScreenOff_1min",
+                                                                  u"ScreenOff_2min"};
+constexpr std::array<std::u16string_view, 6> kFormatCommands = {u"Format_MP3_low",  u"Format_MP3_middle",
+                                                               u"Format_MP3_high", u"Format_WAV_low",
+                                                               u"Format_WAV_middle", u"Format_WAV_high"};
+
+bool starts_with(const std::u16string& text, std::u16string_view prefix) {
+  return text.size() >= prefix.size() && std::u16string_view(text).substr(0, prefix.size()) == prefix;
+}
+
+// The index of the command in the list; -1 when it is not there.
+template <size_t N>
+int32_t index_of(const std::array<std::u16string_view, N>& commands, const std::u16string& command) {
+  for (size_t i = 0; i < N; ++i)
+    if (commands[i] == command) return static_cast<int32_t>(i);
+  return -1;
+}
+
+}  // namespace
+
+void FormMain::on_menu_item_click_broadcast(const std::u16string& command) {
+  os::get_log() << u"on_menu_item_click_broadcast " << command << u" ==== " << static_cast<long>(platform::tick_count()) << u"\n";
+  if (run_activity_command(command)) return;
+  if (run_notes_command(command)) return;
+  if (run_settings_command(command)) return;
+  run_program_command(command);
+}
+
+bool FormMain::run_activity_command(const std::u16string& command) {
+  if (command == u"Play") {
+    if (document_.play(0)) enter_layout(Layout::playing);
+  } else if (command == u"ResumePlay") {
+    if (document_.play(document_.resume_position)) enter_layout(Layout::playing);
+  } else if (command == u"Record") {
+    record_start();
+  } else if (command == u"Append") {
+    if (document_.append()) enter_layout(Layout::recording);
+  } else if (command == u"ResumeRecord") {
+    if (document_.resume_recording()) enter_layout(Layout::recording);
+  } else if (command == u"Pause" || command == u"Resume") {
+    pause(command == u"Pause");
+  } else if (command == u"Stop") {
+    document_.user_stop();
+    enter_layout(Layout::idle);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void FormMain::pause(bool on) {
+  if (layout_ == Layout::idle || !(document_.is_playing() || document_.is_recording())) return;
+  document_.pause(on);
+  show_pause_key(document_.paused);
+}
+
+bool FormMain::run_notes_command(const std::u16string& command) {
+  if (command == u"Send") {
+    os::send_note(document_.SelectedPath);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool FormMain::run_settings_command(const std::u16string& command) {
+  if (command == u"AutoRecord") {
+    document_.set_auto_record(!document_.AutoRecord);
+  } else if (command == u"Speaker") {
+    document_.Speaker = !document_.Speaker;
+  } else if (starts_with(command, u"ScreenOff_")) {
+    // An unknown one changes nothing, but saves all the same.
+    if (const int32_t index = index_of(kScreenOffCommands, command); index >= 0) {
+      document_.ScreenOff = index;
+      apply_screen_off();
+    }
+  } else if (starts_with(command, u"Format_")) {
+    if (const int32_t index = index_of(kFormatCommands, command); index >= 0) document_.Format = index;
+  } else if (starts_with(command, u"Store_")) {
+    document_.StorePath = command.substr(6);
+  } else if (starts_with(command, u"Language_")) {
+    set_language(command.substr(9));
+  } else {
+    return false;
+  }
+  document_.save_settings();
+  return true;
+}
+
+void FormMain::set_language(const std::u16string& name) {
+  document_.Language = name;
+  // A language that cannot be read leaves the texts as they are.
+  document_.skin.set_language(name);
+}
+
+bool FormMain::run_program_command(const std::u16string& command) {
+  if (command == u"Help") {
+    // A page, not a program: the desktop opens it with its browser.
+    os::execute_file(u"%app_path%/" + document_.skin.translate(u"Help_link"), u"");
+  } else if (command == u"Exit") {
+    exiting_ = true;
+    close();
+  } else if (command == u"#ScreenResolution#") {
+    reload();
+  } else {
+    return false;
+  }
+  return true;
+}
