@@ -23,15 +23,17 @@ extern char** environ;
 namespace sonalin_test {
 
 // Starts a program found on PATH or by its path, its standard output into
-// a file, its standard error dropped; 0 when it could not start.
-inline pid_t spawn_program(const std::vector<std::string>& args, const std::string& output) {
+// a file, its standard error into another (by default dropped); 0 when it
+// could not start.
+inline pid_t spawn_program(const std::vector<std::string>& args, const std::string& output,
+                           const std::string& errors = "/dev/null") {
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
   pid_t pid = 0;
   if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = 0;
   posix_spawn_file_actions_destroy(&actions);

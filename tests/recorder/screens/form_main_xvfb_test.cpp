@@ -108,20 +108,24 @@ class RecorderUnderXvfb : public testing::Test {
     sonalin_test::ScopedVariable leaks("ASAN_OPTIONS", without_leak_check.c_str());
     std::vector<std::string> args{SONALIN_PROGRAM};
     args.insert(args.end(), words.begin(), words.end());
-    return sonalin_test::spawn_program(args, folder_ + "/output.txt");
+    return sonalin_test::spawn_program(args, folder_ + "/output.txt", folder_ + "/output.txt");
   }
 
   // Starts the recorder and waits for its window; false when it does not
   // come.
   bool start_recorder() {
     program_ = start({});
-    if (!wait_until([&] { return !x_.run("xdotool search --name '^Sonalin$'").empty(); })) return false;
-    const std::string found = x_.run("xdotool search --name '^Sonalin$'");
-    window_ = found.substr(0, found.find('\n'));
-    x_.run("xdotool windowfocus --sync " + window_);
-    const std::string geometry = x_.run("xdotool getwindowgeometry " + window_);
-    const size_t at = geometry.find("Position:");
-    return at != std::string::npos && std::sscanf(geometry.c_str() + at, "Position: %d,%d", &left_, &top_) == 2;
+    return wait_until([&] {
+      const std::string found = x_.run("xdotool search --onlyvisible --name '^Sonalin$' 2>/dev/null");
+      window_ = found.substr(0, found.find('\n'));
+      if (window_.empty()) return false;
+      const std::string geometry = x_.run("xdotool getwindowgeometry " + window_ + " 2>/dev/null");
+      const size_t at = geometry.find("Position:");
+      if (at == std::string::npos || std::sscanf(geometry.c_str() + at, "Position: %d,%d", &left_, &top_) != 2)
+        return false;
+      x_.run("xdotool windowfocus --sync " + window_ + " 2>/dev/null");
+      return true;
+    });
   }
 
   void click(int device_x, int device_y) {
