@@ -3,6 +3,7 @@
 
 #include "recorder/screens/form_main.h"
 
+#include "base/locks.h"
 #include "base/log.h"
 #include "platform/window/window.h"
 #include "recorder/notes/note_name.h"
@@ -57,20 +58,44 @@ FormMain::FormMain(Document& document, rirezar::Properties& skin)
       play_place(*this, u"lstFiles_playsize", PropertySource::own_section),
       record_place(*this, u"lstFiles_recordsize", PropertySource::own_section),
       idle_place(*this, u"lstFiles_bigsize", PropertySource::own_section),
+      files(*this, document),
+      panel_play(*this, document),
+      panel_record(*this, document, size_frame),
+      messages_(*this, document),
       power_(rirezar::create_power_manager(*this)),
       call_monitor_(*this),
       refresh_timer_(*this) {
   for (rirezar::Control* place : {&play_place, &record_place, &idle_place}) place->set_visible(false);
+  make_note_operations();
   fill_texts();
+  panel_record.boost_choice().set_index(document_.Boost);
+  panel_play.level_panel().show_slider(document_.player.volume());
+  panel_record.level_panel().show_slider(document_.level_meter.threshold());
   for (rirezar::Control* key : {static_cast<rirezar::Control*>(&pause_key), static_cast<rirezar::Control*>(&resume_key),
                                 static_cast<rirezar::Control*>(&stop_key)})
     key->set_visible(false);
   enter_layout(Layout::idle);
 }
 
-FormMain::~FormMain() = default;
+FormMain::~FormMain() {
+  // A rename finished as the list goes has nowhere to go.
+  files.set_note_operations(nullptr);
+}
 
-void FormMain::fill_texts() { folder_frame.set_text(u"My Sonalin"); }
+void FormMain::make_note_operations() {
+  note_operations_.emplace(document_.storage_locations, document_.notes, document_.skin.language(), files,
+                           messages_);
+  files.set_note_operations(&*note_operations_);
+}
+
+void FormMain::fill_texts() {
+  const int32_t boost = panel_record.boost_choice().get_index();
+  panel_record.boost_choice().set_items({document_.skin.translate(u"Boost_off"), document_.skin.translate(u"Boost_on1"),
+                                         document_.skin.translate(u"Boost_on2"),
+                                         document_.skin.translate(u"Boost_on3")});
+  panel_record.boost_choice().set_index(boost);
+  folder_frame.set_text(u"My Sonalin");
+}
 
 void FormMain::reload() {
   Form::reload();
@@ -80,6 +105,19 @@ void FormMain::reload() {
 void FormMain::enter_layout(Layout layout) {
   layout_ = layout;
   const bool idle = layout == Layout::idle;
+  const rirezar::Control& place =
+      idle ? idle_place : layout == Layout::playing ? play_place : record_place;
+  files.set_rect(place.position(), place.size());
+  files.set_enabled(idle);
+  panel_play.set_visible(layout == Layout::playing);
+  panel_record.set_visible(layout == Layout::recording);
+  if (layout == Layout::playing) {
+    set_focus(&panel_play.levels());
+    panel_play.refresh();
+  } else if (layout == Layout::recording) {
+    set_focus(&panel_record.levels());
+    panel_record.refresh();
+  }
   menu.set_visible(idle);
   record_key.set_visible(idle);
   stop_key.set_visible(!idle);
@@ -117,14 +155,62 @@ void FormMain::stop_to_idle() {
 
 void FormMain::on_timer(liba::Timer& timer) {
   if (&timer != &refresh_timer_ || layout_ == Layout::idle) return;
+  // Each panel refreshes only while its activity runs.
+  const bool play_ended = panel_play.refresh();
+  const bool record_ended = panel_record.refresh();
+  if (play_ended || record_ended) {
+    stop_to_idle();
+    return;
+  }
   timer.start(kRefreshSeconds);
 }
 
 bool FormMain::can_close() { return !document_.AutoRecord || exiting_; }
 
-void FormMain::on_selection_changed(rirezar::Control* sender) { Form::on_selection_changed(sender); }
+void FormMain::on_selection_changed(rirezar::Control* sender) {
+  if (sender == &files) {
+    apply_note_selection();
+  } else if (sender == &panel_record.boost_choice()) {
+    document_.set_boost(panel_record.boost_choice().get_index());
+    document_.save_settings();
+  } else {
+    Form::on_selection_changed(sender);
+  }
+}
 
-void FormMain::on_state_changed(rirezar::Control* sender) { Form::on_state_changed(sender); }
+void FormMain::apply_note_selection() {
+  const std::vector<size_t> rows = files.selected_rows();
+  if (rows.size() != 1) {
+    document_.SelectedPath.clear();
+    size_frame.set_text(u"");
+    date_frame.set_text(u"");
+    return;
+  }
+  const os::NoteEntry& note = files.row_note(rows.front());
+  document_.SelectedPath = note.path;
+  size_frame.set_text(note.size_text);
+  date_frame.set_text(short_note_date(note.date.local));
+}
+
+void FormMain::on_state_changed(rirezar::Control* sender) {
+  if (sender == &panel_play.volume_bar()) {
+    document_.player.set_volume(panel_play.volume_bar().get_value());
+  } else if (sender == &panel_record.level_bar()) {
+    document_.level_meter.set_threshold(panel_record.level_bar().get_value());
+  } else if (sender == &panel_play.position_bar()) {
+    if (layout_ == Layout::playing && document_.is_playing()) seek_playback(panel_play.position_bar().get_value());
+  } else {
+    Form::on_state_changed(sender);
+  }
+}
+
+void FormMain::seek_playback(double fraction) {
+  // The player's thread pulls from the chain under the player's mutex.
+  liba::ScopedLock lock(document_.player.mutex());
+  audio::FileReader& reader = document_.play_chain->reader();
+  reader.seek_units(static_cast<int64_t>(static_cast<double>(reader.length_units()) * fraction));
+  document_.play_chain->reset_decoder();
+}
 
 void FormMain::on_call_start(const std::u16string& name, const std::u16string& number, int call_type) {
   if (document_.AutoRecord) record_start(name, number, call_type);

@@ -1,11 +1,17 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "base/timer.h"
 #include "recorder/core/document.h"
 #include "recorder/notes/call_monitor.h"
+#include "recorder/notes/note_operations.h"
+#include "recorder/screens/control_files.h"
+#include "recorder/screens/panel_play.h"
+#include "recorder/screens/panel_record.h"
+#include "recorder/screens/screen_messages.h"
 #include "ui/control_frame.h"
 #include "ui/control_menu_main.h"
 #include "ui/form.h"
@@ -64,6 +70,12 @@ class FormMain : public rirezar::Form,
   bool run_settings_command(const std::u16string& command);
   bool run_program_command(const std::u16string& command);
 
+  // The note operations work with the language as it is now.
+  void make_note_operations();
+  void apply_note_selection();
+  void play_neighbour(bool next);
+  // Moves the playback to a fraction of the note's length.
+  void seek_playback(double fraction);
   void enter_layout(Layout layout);
   void show_pause_key(bool paused);
   // The power manager's delay for the layout and `ScreenOff`.
@@ -95,8 +107,13 @@ class FormMain : public rirezar::Form,
   rirezar::Control play_place;
   rirezar::Control record_place;
   rirezar::Control idle_place;
+  ControlFiles files;
+  PanelPlay panel_play;
+  PanelRecord panel_record;
 
  private:
+  ScreenMessages messages_;
+  std::optional<os::NoteOperations> note_operations_;
   std::unique_ptr<rirezar::PowerManagerImpl> power_;
   os::CallMonitor call_monitor_;
   bool exiting_ = false;

@@ -7,7 +7,9 @@
 #include "base/log.h"
 #include "platform/window/tick_count.h"
 #include "recorder/notes/note_operations.h"
+#include "recorder/notes/notes_store.h"
 #include "recorder/screens/form_main.h"
+#include "recorder/screens/screens.h"
 
 namespace {
 
@@ -56,10 +58,32 @@ bool FormMain::run_activity_command(const std::u16string& command) {
   } else if (command == u"Stop") {
     document_.user_stop();
     enter_layout(Layout::idle);
+  } else if (command == u"DisplayLeft" || command == u"DisplayRight") {
+    if (layout_ == Layout::playing) play_neighbour(command == u"DisplayRight");
+  } else if (command == u"DisplayEnter") {
+    if (layout_ == Layout::playing) panel_play.toggle_time_mode();
+    if (layout_ == Layout::recording) panel_record.toggle_time_mode();
+    panel_play.refresh();
+    panel_record.refresh();
   } else {
     return false;
   }
   return true;
+}
+
+void FormMain::play_neighbour(bool next) {
+  const std::vector<size_t> rows = files.selected_rows();
+  if (rows.size() == 1 && (next ? rows.front() + 1 < files.row_count() : rows.front() > 0)) {
+    const size_t row = next ? rows.front() + 1 : rows.front() - 1;
+    files.set_selection({row});
+    files.show_row(row);
+    apply_note_selection();
+    if (document_.play(0)) {
+      enter_layout(Layout::playing);
+      return;
+    }
+  }
+  stop_to_idle();
 }
 
 void FormMain::pause(bool on) {
@@ -71,6 +95,20 @@ void FormMain::pause(bool on) {
 bool FormMain::run_notes_command(const std::u16string& command) {
   if (command == u"Send") {
     os::send_note(document_.SelectedPath);
+  } else if (command == u"Rename") {
+    files.start_rename();
+  } else if (command == u"Delete") {
+    note_operations_->delete_selected();
+  } else if (command == u"SelectAll") {
+    files.select_all();
+  } else if (command == u"RefreshList") {
+    os::rebuild_storage_locations(document_.storage_locations);
+    os::rebuild_notes_list(document_.storage_locations, document_.notes);
+    files.reload();
+    files.set_selection({});
+  } else if (starts_with(command, u"Location_")) {
+    if (const std::optional<size_t> location = os::location_index(command.substr(9)))
+      note_operations_->change_location(*location);
   } else {
     return false;
   }
@@ -104,13 +142,19 @@ bool FormMain::run_settings_command(const std::u16string& command) {
 void FormMain::set_language(const std::u16string& name) {
   document_.Language = name;
   // A language that cannot be read leaves the texts as they are.
-  document_.skin.set_language(name);
+  if (document_.skin.set_language(name)) make_note_operations();
 }
 
 bool FormMain::run_program_command(const std::u16string& command) {
   if (command == u"Help") {
     // A page, not a program: the desktop opens it with its browser.
     os::execute_file(u"%app_path%/" + document_.skin.translate(u"Help_link"), u"");
+  } else if (command == u"About") {
+    show_about(*this, document_);
+  } else if (command == u"Buttons") {
+    show_buttons(*this, document_);
+  } else if (command == u"Properties") {
+    show_properties(*this, document_, document_.SelectedPath);
   } else if (command == u"Exit") {
     exiting_ = true;
     close();

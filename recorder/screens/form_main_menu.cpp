@@ -43,6 +43,7 @@ void FormMain::fill_main_menu(MenuItem& menu_record) {
   std::vector<MenuItem>& entries = menu_record.children;
   entries.clear();
   entries.emplace_back(u"RefreshList", text(u"Menu_RefreshList"));
+  if (!files.all_selected()) entries.emplace_back(u"SelectAll", text(u"Menu_SelectAll"));
   entries.back().separator_after = true;
 
   if (!rirezar::is_smartphone_class()) {

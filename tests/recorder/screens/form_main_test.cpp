@@ -168,7 +168,8 @@ TEST_F(FormMainTest, MainMenuShowsTheChoicesAsTheyAreNow) {
   const rirezar::MenuItem menu = open_menu(*form);
   std::string top;
   for (const rirezar::MenuItem& entry : menu.children) top += to_utf8(entry.command) + " ";
-  EXPECT_EQ(top, "RefreshList ScreenOff Recording Language Help About Exit ");
+  // No note, so not all of them are selected.
+  EXPECT_EQ(top, "RefreshList SelectAll ScreenOff Recording Language Help About Exit ");
 
   for (const char16_t* command : {u"Format_WAV_middle", u"ScreenOff_30sec", u"Language_English"}) {
     const rirezar::MenuItem* entry = find_entry(menu, command);

@@ -145,19 +145,22 @@ class RecorderUnderXvfb : public testing::Test {
     });
   }
 
-  // Chooses an entry of the main menu by the keys: the downs to take in
-  // each level, each further level opened with Right.
-  void choose(const std::vector<int>& path) {
+  // Chooses an entry of the main menu by the keys. Its first entries come
+  // and go with the selection, so the first level is counted from its end
+  // (Up from nothing chosen reaches the last entry); each further level
+  // opens with Right on its first entry and counts the downs from there.
+  void choose(int ups, const std::vector<int>& downs) {
     click(kRightKeyX, kKeysY);
     std::string names;
-    for (size_t level = 0; level < path.size(); ++level) {
-      // The first level opens with nothing chosen, a submenu on its first
-      // entry.
-      for (int i = 0; i < path[level] + (level == 0 ? 1 : 0); ++i) names += " Down";
-      names += level + 1 < path.size() ? " Right" : " Return";
+    for (int i = 0; i < ups; ++i) names += " Up";
+    for (int down : downs) {
+      names += " Right";
+      for (int i = 0; i < down; ++i) names += " Down";
     }
-    keys(names);
+    keys(names + " Return");
   }
+  // Up from the end of the main menu: Exit, About, Help, Language, Recording.
+  static constexpr int kRecordingMenu = 5;
 
   // Keeps a picture of the device screen for a person to look at.
   void keep_screenshot(const std::string& name) {
@@ -227,7 +230,7 @@ TEST_F(RecorderUnderXvfb, ARecordingSessionByXInput) {
   EXPECT_GT(peak(first), 0.05) << "the speech reached the note";
 
   // The main menu: Recording, Format, WAV 22 kHz.
-  choose({2, 2, 4});
+  choose(kRecordingMenu, {2, 4});
   ASSERT_TRUE(heard("Format_WAV_middle"));
   click(kLeftKeyX, kKeysY);
   ASSERT_TRUE(heard("Record", 2));
@@ -243,7 +246,7 @@ TEST_F(RecorderUnderXvfb, ARecordingSessionByXInput) {
 
   // Calls recorded by themselves: Recording, record calls automatically;
   // a call from Anna's mobile is filed under Incoming with her name.
-  choose({2, 0});
+  choose(kRecordingMenu, {0});
   ASSERT_TRUE(heard("AutoRecord"));
   EXPECT_EQ(sonalin_test::wait_exit(sonalin_test::spawn_program(
                 {SONALIN_CLI, "call", "in", "+49 30 1234567"}, folder_ + "/call.txt")),
