@@ -208,7 +208,9 @@ void FormMain::seek_playback(double fraction) {
   // The player's thread pulls from the chain under the player's mutex.
   liba::ScopedLock lock(document_.player.mutex());
   audio::FileReader& reader = document_.play_chain->reader();
-  reader.seek_units(static_cast<int64_t>(static_cast<double>(reader.length_units()) * fraction));
+  const int64_t units = static_cast<int64_t>(static_cast<double>(reader.length_units()) * fraction);
+  os::get_log() << u"seek " << static_cast<long>(units) << u"\n";
+  reader.seek_units(units);
   document_.play_chain->reset_decoder();
 }
 

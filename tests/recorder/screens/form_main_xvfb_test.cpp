@@ -27,6 +27,10 @@ using sonalin_test::wait_until;
 
 // Device points of the 480 x 640 Pocket PC screen: the soft keys.
 constexpr int kLeftKeyX = 120, kRightKeyX = 360, kKeysY = 614;
+// The middle of the notes list's first row, and the position slider of the
+// playback panel from its start to its end.
+constexpr int kRowX = 240, kFirstRowY = 160;
+constexpr int kPositionLeft = 84, kPositionRight = 396, kPositionY = 552;
 
 std::string quoted(const std::string& text) { return "'" + text + "'"; }
 
@@ -229,6 +233,26 @@ TEST_F(RecorderUnderXvfb, ARecordingSessionByXInput) {
   EXPECT_GT(p.seconds, 2.0);
   EXPECT_GT(peak(first), 0.05) << "the speech reached the note";
 
+  // A tap on the note opens its menu: Play. Then a tap three quarters
+  // along the position slider, after which the playback soon ends by
+  // itself.
+  click(kRowX, kFirstRowY);
+  keys("Down Return");
+  ASSERT_TRUE(heard("Play"));
+  keep_screenshot("main-playing");
+  click(kPositionLeft + (kPositionRight - kPositionLeft) * 3 / 4, kPositionY);
+  ASSERT_TRUE(wait_until([&] { return log_.text().find("seek ") != std::string::npos; }));
+  ASSERT_TRUE(wait_until([&] { return log_.text().find("stop playing") != std::string::npos; }));
+
+  // Rename, in place: the note keeps its extension.
+  click(kRowX, kFirstRowY);
+  keys("Down Down Down Return");
+  ASSERT_TRUE(heard("Rename"));
+  x_.run("xdotool type --delay 60 'meeting notes'");
+  keys("Return");
+  ASSERT_TRUE(wait_until([&] { return fs::exists(notes_ + "/meeting notes.mp3"); })) << newest_note(notes_);
+  EXPECT_FALSE(fs::exists(first));
+
   // The main menu: Recording, Format, WAV 22 kHz.
   choose(kRecordingMenu, {2, 4});
   ASSERT_TRUE(heard("Format_WAV_middle"));
@@ -238,7 +262,7 @@ TEST_F(RecorderUnderXvfb, ARecordingSessionByXInput) {
   click(kLeftKeyX, kKeysY);
   ASSERT_TRUE(heard("Stop", 2));
   const std::string second = newest_note(notes_);
-  ASSERT_NE(second, first);
+  ASSERT_NE(second, notes_ + "/meeting notes.mp3");
   p = probe(second);
   EXPECT_EQ(p.codec, "pcm_s16le");
   EXPECT_EQ(p.rate, 22050);
@@ -267,6 +291,14 @@ TEST_F(RecorderUnderXvfb, ARecordingSessionByXInput) {
   }));
   EXPECT_EQ(fs::path(call).filename().string().rfind("Anna Berg ", 0), 0u) << call;
   EXPECT_GT(probe(call).seconds, 1.0);
+
+  // Delete, from the note's menu, its last entry, asked and answered yes.
+  click(kRowX, kFirstRowY);
+  keys("Up Return");
+  ASSERT_TRUE(heard("Delete"));
+  keep_screenshot("main-delete-question");
+  keys("Return");
+  ASSERT_TRUE(wait_until([&] { return !fs::exists(call); }));
 
   // A second start with "record" pauses the running recording, a third
   // resumes it; each hands its command over and ends.
