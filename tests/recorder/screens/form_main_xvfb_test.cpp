@@ -320,6 +320,26 @@ TEST_F(RecorderUnderXvfb, ARecordingSessionByXInput) {
   EXPECT_EQ(p.codec, "pcm_s16le");
   EXPECT_GT(p.seconds, 0.5);
   EXPECT_NE(read_file(sonalin_test::sandbox() + "/config/sonalin/Settings.ini").size(), 0u);
+
+  // Killed outright while recording, the recorder leaves a note that plays
+  // to within a second of where the recording stood.
+  ASSERT_TRUE(start_recorder()) << read_file(folder_ + "/output.txt");
+  click(kLeftKeyX, kKeysY);
+  std::string killed;
+  ASSERT_TRUE(wait_until([&] {
+    killed = newest_note(notes_);
+    return killed != last && !killed.empty() && fs::file_size(killed) > 44;
+  }));
+  const auto writing = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  ::kill(program_, SIGKILL);
+  const double stood = std::chrono::duration<double>(std::chrono::steady_clock::now() - writing).count();
+  ::waitpid(program_, nullptr, 0);
+  program_ = 0;
+  p = probe(killed);
+  EXPECT_EQ(p.codec, "pcm_s16le");
+  EXPECT_GT(p.seconds, stood - 1.0) << killed;
+  EXPECT_GT(peak(killed), 0.05);
 }
 
 }  // namespace
