@@ -131,6 +131,10 @@ void FormMain::enter_layout(Layout layout) {
   // only while a note plays or records.
   if (idle) {
     refresh_timer_.stop();
+    // The list has shown the stopped note anew with its final size, which
+    // the header takes over (a reload that keeps the selection tells no
+    // one).
+    apply_note_selection();
     document_.save_settings();
   } else if (!refresh_timer_.is_active()) {
     refresh_timer_.start(kRefreshSeconds);

@@ -264,6 +264,54 @@ TEST_F(FormMainTest, RecordDuringACallIsFiledUnderTheCall) {
   command(u"Stop");
 }
 
+TEST_F(FormMainTest, TheSelectionMakesTheCurrentNoteAndFillsTheHeader) {
+  record_note();
+  const std::u16string newest = record_note();
+  ASSERT_EQ(form->files.row_count(), 2u);
+  ASSERT_EQ(form->files.selected_rows(), std::vector<size_t>{0});
+  const os::NoteEntry& note = form->files.row_note(0);
+  EXPECT_EQ(note.path, newest);
+  EXPECT_EQ(form->size_frame.text(), note.size_text);
+  EXPECT_FALSE(note.size_text.empty());
+  EXPECT_EQ(form->date_frame.text(), short_note_date(note.date.local));
+
+  form->files.select_all();
+  EXPECT_TRUE(document->SelectedPath.empty());
+  EXPECT_TRUE(form->size_frame.text().empty());
+  EXPECT_TRUE(form->date_frame.text().empty());
+  form->files.set_selection({1});
+  EXPECT_EQ(document->SelectedPath, form->files.row_note(1).path);
+}
+
+TEST_F(FormMainTest, TheNeighbourNotesWhilePlaying) {
+  record_note();
+  record_note();
+  form->files.set_selection({1});
+  command(u"Play");
+  ASSERT_EQ(form->layout(), FormMain::Layout::playing);
+  // Nothing below the last row: the playback ends.
+  command(u"DisplayRight");
+  EXPECT_EQ(form->layout(), FormMain::Layout::idle);
+  EXPECT_FALSE(document->is_playing());
+
+  command(u"Play");
+  command(u"DisplayLeft");
+  EXPECT_EQ(form->layout(), FormMain::Layout::playing);
+  EXPECT_EQ(form->files.selected_rows(), std::vector<size_t>{0});
+  EXPECT_EQ(document->SelectedPath, form->files.row_note(0).path);
+  command(u"Stop");
+}
+
+TEST_F(FormMainTest, PanelControlsChangeTheDocument) {
+  form->panel_record.boost_choice().set_index(2);
+  EXPECT_EQ(document->Boost, 2);
+  EXPECT_EQ(to_utf8(setting(u"Boost")), "2");
+  form->panel_play.volume_bar().set_value(0.25);
+  EXPECT_DOUBLE_EQ(document->player.volume(), 0.25);
+  form->panel_record.level_bar().set_value(0.5);
+  EXPECT_DOUBLE_EQ(document->level_meter.threshold(), 0.5);
+}
+
 TEST_F(FormMainTest, NoteDatesAsTheHeaderShowsThem) {
   os::LocalTime t;
   t.year = 2026, t.month = 3, t.day = 7, t.hour = 9, t.minute = 5;
