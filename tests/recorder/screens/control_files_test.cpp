@@ -7,6 +7,7 @@
 
 #include "platform/display/device_screen.h"
 #include "platform/gfx/picture.h"
+#include "platform/shell/gesture.h"
 #include "tests/recorder/notes/note_operations_test_support.h"
 
 namespace screens_test {
@@ -199,6 +200,18 @@ TEST_F(ControlFilesTest, TheMenuChoiceOrItsDismissalGoesToTheForm) {
                       }),
             std::vector<std::u16string>{u"Delete"});
   EXPECT_EQ(selected(), (Names{"Meeting.wav", "Old REC call.mp3", "Shopping list.ogg"}));
+  // Held half a second on the device's screen, a press is a tap-and-hold:
+  // the list asks for the gesture.
+  const Point held = platform::client_to_screen(form().window(), row_point(0));
+  EXPECT_EQ(with_menu([] { ui_test::choose_popup_entry(0); },
+                      [&] {
+                        platform::input_pointer_down(held);
+                        platform::advance_tick_count(platform::tap_and_hold_ms);
+                      }),
+            std::vector<std::u16string>{u"Play"});
+  platform::input_pointer_up(held);
+  pump();
+  EXPECT_EQ(selected(), Names{"Recording one.mp3"});
 }
 
 TEST_F(ControlFilesTest, NoMenuWithoutASelectionOrForAPointOutsideIt) {
