@@ -58,8 +58,25 @@ else
   echo "(not root: apt's check of the package is left out)"
 fi
 
+# The recorder started through its link, headless and in the background, as
+# a user's session would start it: it finds its skin in its own folder and
+# keeps running until the session ends it, then saves its settings.
+recorder_runs() {
+  local program=$1 home=$work/home-$2
+  mkdir -p "$home"
+  mkdir -m 700 "$home/runtime"
+  local status=0
+  env -u DISPLAY -u WAYLAND_DISPLAY HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_STATE_HOME="$home/state" \
+    XDG_RUNTIME_DIR="$home/runtime" timeout -s TERM 3 "$program" auto 2>"$home/stderr" || status=$?
+  [ "$status" -eq 124 ] || { cat "$home/stderr"; fail "$program ended by itself (status $status) instead of running"; }
+  ! grep -q "Default skin not found" "$home/stderr" || fail "$program did not find its skin"
+  [ -s "$home/config/sonalin/Settings.ini" ] || fail "$program did not save its settings when it was ended"
+}
+recorder_runs "$prefix/bin/sonalin" prefix
+
 echo "== the unpacked programs run at the package's paths"
 sox -n -r 8000 -c 1 -b 16 "$work/note.wav" synth 0.5 sine 440
 "$root/usr/bin/sonalin-cli" info "$work/note.wav" | grep -q "8000" || fail "sonalin-cli from the package cannot read a note"
+recorder_runs "$root/usr/bin/sonalin" package
 echo "installed size: $(du -sk "$prefix" | cut -f1) KB, package: $(( $(stat -c %s "$deb") / 1024 )) KB"
 echo "PASSED"
