@@ -44,6 +44,10 @@ void NoteOperations::rename(size_t row, const std::u16string& new_name, bool acc
   if (!accepted || row >= list_.row_count()) return;
   const std::u16string old_path = list_.row_note(row).path;
   const PathParts old = parts_of(old_path);
+  // The edit shows the name without its extension; taken back unchanged it
+  // renames nothing, also where the name itself holds a dot ("v1.2.mp3"),
+  // which the rule below would take for a typed extension.
+  if (new_name == without_extension(old.name)) return;
 
   // The length is measured on the folder with its separator and one more
   // before the name, as the limit has always been counted.

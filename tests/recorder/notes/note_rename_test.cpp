@@ -111,6 +111,17 @@ TEST_F(NoteOperationsTest, RenameThatWasNotAcceptedOrHasNoRowDoesNothing) {
   EXPECT_EQ(list_.reloads, 0);
 }
 
+// The name the edit started with, taken back as it was, leaves the note as
+// it is, dots in the name included.
+TEST_F(NoteOperationsTest, RenameToTheNameAsShownLeavesTheNote) {
+  const std::string old = note("v1.2.mp3", "the recording");
+  reload();
+  operations_.rename(row_of(old), u"v1.2", true);
+  EXPECT_EQ(sonalin_test::read_file(old), "the recording");
+  EXPECT_FALSE(exists(main_ + "/v1.mp3"));
+  EXPECT_TRUE(messages_.shown.empty());
+}
+
 TEST_F(NoteOperationsTest, NamesAreRenamedAsTheyAre) {
   for (const std::string& name : awkward_names()) {
     SCOPED_TRACE(name);
