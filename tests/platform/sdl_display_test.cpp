@@ -5,7 +5,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,8 +22,7 @@
 #include "platform/window/types.h"
 #include "tests/platform/x_close_request.h"
 #include "tests/support/test_environment.h"
-
-extern char** environ;
+#include "tests/support/x_session.h"
 
 namespace platform {
 namespace {
@@ -33,19 +31,7 @@ using sonalin_test::have_tool;
 using sonalin_test::read_file;
 using sonalin_test::run_command;
 
-pid_t spawn(const std::vector<std::string>& args, const std::string& output) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = 0;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
-}
+using sonalin_test::spawn_program;
 
 void end(pid_t pid) {
   if (pid <= 0) return;
@@ -62,14 +48,9 @@ bool wait_for(const std::string& path, const std::string& text) {
   return false;
 }
 
-// The root window of the X server as xwd writes it: three or four bytes a
-// pixel, blue first, as a Bitmap keeps its pixels.
-struct Screenshot {
-  int32_t width = 0, height = 0;
-  std::vector<uint32_t> pixels;
-  uint32_t at(int32_t x, int32_t y) const { return pixels[static_cast<size_t>(y) * width + x] & 0x00FFFFFFu; }
-
-  // Kept in the build folder for a person to look at.
+// The root window of the X server, kept in the build folder for a person
+// to look at.
+struct Screenshot : sonalin_test::XScreenshot {
   void keep(const std::string& name) const {
     Bitmap b(width, height);
     std::copy(pixels.begin(), pixels.end(), b.pixels().begin());
@@ -80,32 +61,6 @@ struct Screenshot {
 
 uint32_t rgb_of(Colour c) { return pixel_of(c) & 0x00FFFFFFu; }
 
-uint32_t big_endian(const std::string& b, size_t word) {
-  const auto* p = reinterpret_cast<const unsigned char*>(b.data()) + word * 4;
-  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
-}
-
-bool read_xwd(const std::string& bytes, Screenshot& out) {
-  if (bytes.size() < 100) return false;
-  const uint32_t header = big_endian(bytes, 0), width = big_endian(bytes, 4), height = big_endian(bytes, 5);
-  const uint32_t byte_order = big_endian(bytes, 7), bits = big_endian(bytes, 11), stride = big_endian(bytes, 12);
-  const uint32_t colours = big_endian(bytes, 19);
-  const size_t data = header + static_cast<size_t>(colours) * 12;
-  const uint32_t step = bits / 8;
-  if ((step != 3 && step != 4) || stride < width * step || byte_order != 0 ||
-      bytes.size() < data + static_cast<size_t>(stride) * height)
-    return false;
-  out.width = static_cast<int32_t>(width);
-  out.height = static_cast<int32_t>(height);
-  out.pixels.resize(static_cast<size_t>(width) * height);
-  for (uint32_t y = 0; y < height; ++y)
-    for (uint32_t x = 0; x < width; ++x) {
-      const auto* p = reinterpret_cast<const unsigned char*>(bytes.data()) + data + y * stride + x * step;
-      out.pixels[y * width + x] = uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16);
-    }
-  return true;
-}
-
 class SdlDisplay : public testing::Test {
  protected:
   void SetUp() override {
@@ -114,7 +69,7 @@ class SdlDisplay : public testing::Test {
       if (!have_tool(tool)) GTEST_SKIP() << tool << " is not installed (scripts/install-deps installs it)";
     folder_ = sonalin_test::make_temp_folder("sdl_display");
     // Xvfb picks a free display itself and names it on standard output.
-    xvfb_ = spawn({"Xvfb", "-displayfd", "1", "-screen", "0", "800x1000x24", "-nolisten", "tcp"},
+    xvfb_ = spawn_program({"Xvfb", "-displayfd", "1", "-screen", "0", "800x1000x24", "-nolisten", "tcp"},
                   folder_ + "/xvfb.txt");
     if (!wait_for(folder_ + "/xvfb.txt", "\n")) GTEST_SKIP() << "Xvfb did not start";
     const std::string number = read_file(folder_ + "/xvfb.txt");
@@ -137,7 +92,7 @@ class SdlDisplay : public testing::Test {
     sonalin_test::ScopedVariable display("DISPLAY", display_.c_str());
     sonalin_test::ScopedVariable choice("SONALIN_DISPLAY", nullptr);
     sonalin_test::ScopedVariable renderer("SDL_RENDER_DRIVER", "software");
-    probe_ = spawn({SONALIN_SCREEN_PROBE, folder_ + "/composed.png"}, folder_ + "/probe.txt");
+    probe_ = spawn_program({SONALIN_SCREEN_PROBE, folder_ + "/composed.png"}, folder_ + "/probe.txt");
     EXPECT_TRUE(wait_for(folder_ + "/probe.txt", "ready")) << read_file(folder_ + "/probe.txt");
     return read_file(folder_ + "/probe.txt");
   }
@@ -167,7 +122,7 @@ class SdlDisplay : public testing::Test {
     Screenshot root;
     const std::string shot = folder_ + "/root.xwd";
     x("xwd -root -silent > " + shot);
-    EXPECT_TRUE(read_xwd(read_file(shot), root));
+    EXPECT_TRUE(sonalin_test::read_xwd(read_file(shot), root));
     return root;
   }
 
@@ -225,7 +180,7 @@ TEST_F(SdlDisplay, TheWindowShowsTheComposedScreenAndXInputArrivesAsMessages) {
     const std::string shot = folder_ + "/root.xwd";
     x("xwd -root -silent > " + shot);
     Screenshot root;
-    ASSERT_TRUE(read_xwd(read_file(shot), root));
+    ASSERT_TRUE(sonalin_test::read_xwd(read_file(shot), root));
     root.keep("probe-shown");
     ASSERT_LE(left + screen.width(), root.width);
     ASSERT_LE(top + screen.height(), root.height);

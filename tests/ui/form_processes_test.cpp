@@ -6,7 +6,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,40 +16,15 @@
 #include <vector>
 
 #include "tests/support/test_environment.h"
-
-extern char** environ;
+#include "tests/support/x_session.h"
 
 namespace ui_test {
 namespace {
 
 using sonalin_test::read_file;
 
-pid_t spawn(const std::vector<std::string>& args, const std::string& output) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = 0;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
-}
-
-// The exit status of the process; -1 when it does not end within 30 s
-// (it is killed then).
-int wait_exit(pid_t pid) {
-  for (int i = 0; i < 3000; ++i) {
-    int status = 0;
-    if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ::kill(pid, SIGKILL);
-  ::waitpid(pid, nullptr, 0);
-  return -1;
-}
+using sonalin_test::spawn_program;
+using sonalin_test::wait_exit;
 
 // Waits (thirty seconds at most) until a file holds a text.
 bool wait_for(const std::string& path, const std::string& text) {
@@ -62,13 +36,13 @@ bool wait_for(const std::string& path, const std::string& text) {
 }
 
 int start_again(const std::string& folder, const std::string& name, const std::string& words) {
-  return wait_exit(spawn({SONALIN_FORM_DEMO, folder + "/" + name, "--", words}, "/dev/null"));
+  return wait_exit(spawn_program({SONALIN_FORM_DEMO, folder + "/" + name, "--", words}, "/dev/null"));
 }
 
 TEST(FormProcesses, ASecondStartHandsItsCommandLineToTheRunningFormWindow) {
   const std::string folder = sonalin_test::make_temp_folder("form_demo");
   sonalin_test::ScopedVariable display("SONALIN_DISPLAY", "headless");
-  const pid_t first = spawn({SONALIN_FORM_DEMO, folder + "/first"}, "/dev/null");
+  const pid_t first = spawn_program({SONALIN_FORM_DEMO, folder + "/first"}, "/dev/null");
   ASSERT_TRUE(wait_for(folder + "/first", "ready")) << read_file(folder + "/first");
   EXPECT_EQ(start_again(folder, "second", "record"), 10);
   EXPECT_EQ(read_file(folder + "/second"), "handed over\n");
@@ -86,7 +60,7 @@ class FormUnderXvfb : public testing::Test {
     for (const char* tool : {"Xvfb", "xdotool"})
       if (!sonalin_test::have_tool(tool)) GTEST_SKIP() << tool << " is not installed (scripts/install-deps installs it)";
     folder_ = sonalin_test::make_temp_folder("form_xvfb");
-    xvfb_ = spawn({"Xvfb", "-displayfd", "1", "-screen", "0", "800x1000x24", "-nolisten", "tcp"}, folder_ + "/xvfb.txt");
+    xvfb_ = spawn_program({"Xvfb", "-displayfd", "1", "-screen", "0", "800x1000x24", "-nolisten", "tcp"}, folder_ + "/xvfb.txt");
     if (!wait_for(folder_ + "/xvfb.txt", "\n")) GTEST_SKIP() << "Xvfb did not start";
     const std::string number = read_file(folder_ + "/xvfb.txt");
     display_ = ":" + number.substr(0, number.find('\n'));
@@ -119,7 +93,7 @@ class FormUnderXvfb : public testing::Test {
     const char* asan = std::getenv("ASAN_OPTIONS");
     const std::string without_leak_check = std::string(asan ? asan : "") + ":detect_leaks=0";
     sonalin_test::ScopedVariable leaks("ASAN_OPTIONS", without_leak_check.c_str());
-    demo_ = spawn(args, "/dev/null");
+    demo_ = spawn_program(args, "/dev/null");
   }
   // Starts the demonstration program on the X server with the options and
   // waits until it reports the line; answers its window's id.
@@ -146,7 +120,7 @@ class FormUnderXvfb : public testing::Test {
     sonalin_test::run_command("mkdir -p '" + artefacts + "'");
     const std::string file = artefacts + "/" + look + ".png";
     ::unlink(file.c_str());
-    EXPECT_EQ(wait_exit(spawn({SONALIN_FORM_DEMO, folder_ + "/shooter", "--", "demo-shot", file}, "/dev/null")), 10);
+    EXPECT_EQ(wait_exit(spawn_program({SONALIN_FORM_DEMO, folder_ + "/shooter", "--", "demo-shot", file}, "/dev/null")), 10);
     ++shots_;
     size_t count = 0;
     for (int i = 0; i < 600 && count < static_cast<size_t>(shots_); ++i) {
