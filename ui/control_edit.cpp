@@ -27,7 +27,6 @@ ControlEdit::ControlEdit(Container& container, const std::u16string& name, Prope
   edit_.text = Control::get_text(u"Text", u"");
   read_edit_properties();
   impl_->set_rect(position(), size());
-  if (impl_->drawn()) start_timer(0.05);
 }
 
 ControlEdit::~ControlEdit() = default;
@@ -35,6 +34,14 @@ ControlEdit::~ControlEdit() = default;
 void ControlEdit::reload_properties() {
   Control::reload_properties();
   read_edit_properties();
+  blink_while_focused(get_container().is_focused(this));
+}
+
+// The caret blinks on a timer that runs only while the box has the focus: an
+// edit box that waits unfocused (a list's in-place editor) wakes nobody.
+void ControlEdit::blink_while_focused(bool focused) {
+  if (focused && impl_ && impl_->drawn()) start_timer(0.05);
+  else stop_timer();
 }
 
 void ControlEdit::read_edit_properties() {
@@ -255,6 +262,7 @@ void ControlEdit::on_focus_gained() {
   if (is_effectively_enabled())
     if (Form* form = form_of(*this)) form->set_sip(true);
   invalidate();
+  blink_while_focused(true);
   if (impl_) impl_->focus_gained();
 }
 
@@ -265,6 +273,7 @@ void ControlEdit::on_focus_lost(Control*) {
   }
   if (Form* form = form_of(*this)) form->set_sip(false);
   invalidate();
+  blink_while_focused(false);
   if (impl_) impl_->focus_lost();
 }
 

@@ -63,6 +63,7 @@ class ControlEdit : public Control {
 
   // Property reload: the edit's own properties and a new implementation.
   void read_edit_properties();
+  void blink_while_focused(bool focused);
   void make_impl();
 
   // Editing (control_edit.cpp).

@@ -281,15 +281,25 @@ TEST_F(EditTest, ADoubleTapSelectsAWordAndKeysInTheEditStillMoveTheFormsFocus) {
 TEST_F(EditTest, TheCaretBlinksOnTheTestClockOnlyInTheFocusedEdit) {
   play(Kind::pocket);
   std::vector<bool> name_shown, other_shown;
+  // Only the focused box keeps a timer: one left waiting wakes nobody.
+  std::vector<bool> timers;
+  auto note_timers = [&] {
+    timers.push_back(form->name.timer_id() != 0);
+    timers.push_back(form->other.timer_id() != 0);
+  };
   run({[&] { form->set_focus(&form->name); },
        [&] {
+         note_timers();
          for (int tick = 0; tick < 20; ++tick) {
            name_shown.push_back(form->name.caret_shown());
            other_shown.push_back(form->other.caret_shown());
            platform::advance_tick_count(50);
            pump();
          }
+         form->set_focus(&form->other);
+         note_timers();
        }});
+  EXPECT_EQ(timers, (std::vector<bool>{true, false, false, true}));
   // A quarter of a second shown, a quarter hidden.
   const std::vector<bool> expected{true, true, true, true, true, false, false, false, false, false,
                                    true, true, true, true, true, false, false, false, false, false};
