@@ -7,7 +7,11 @@
 #   - the CPU the recorder takes while the main screen waits idle, and its
 #     resident memory then;
 #   - its resident memory while it records an hour of a tone through the
-#     file backend at 100 times real time, every simulated ten minutes.
+#     file backend at 100 times real time, every simulated ten minutes;
+#   - the CPU of the whole program while it records a tone at real time as
+#     an MP3 note of 44.1 kHz with Boost and voice activation on, the panel
+#     refreshing; and, for comparison, the CPU of sonalin-cli playing a
+#     128 kbit/s MP3 through the same playback chain.
 #
 #   bench/recorder_process_figures.sh [build folder]   (default: build)
 set -euo pipefail
@@ -90,3 +94,33 @@ for minutes in 0 10 20 30 40 50 60; do
 done
 kill -TERM "$pid"; wait "$pid" || true; pid=
 ls -l "$root/documents/My Sonalin" | tail -n +2 | awk '{print "  note: " $5 " bytes"}'
+
+# The settings the idle run saved, with Boost and voice activation on.
+python3 - "$root/config/sonalin/Settings.ini" <<'PY'
+import re, sys
+path = sys.argv[1]
+text = open(path, 'rb').read().decode('utf-16')
+for key, value in (('Boost', '2'), ('VasLevel', '0.1'), ('Format', '1')):
+    text = re.sub(rf'^{key}=.*$', f'{key}={value}', text, flags=re.M)
+open(path, 'wb').write(text.encode('utf-16'))
+PY
+SONALIN_AUDIO="file:tone:440," "$program" record >/dev/null 2>&1 &
+pid=$!
+until bar_shown; do sleep 0.01; done
+sleep 2
+before=$(cpu_ticks "$pid")
+sleep 20
+after=$(cpu_ticks "$pid")
+echo "recording MP3 44.1 kHz 64 kbit/s with Boost and voice activation, real time: $(python3 -c "print(f'{($after - $before) / $ticks / 20 * 100:.2f}')") % of a core over 20 s"
+kill -TERM "$pid"; wait "$pid" || true; pid=
+
+sox -n -r 44100 -c 2 -b 16 "$root/tone.wav" synth 30 sine 440 2>/dev/null
+lame --quiet -b 128 "$root/tone.wav" "$root/tone.mp3"
+SONALIN_AUDIO="file:silence,$root/played.wav" "$build/apps/sonalin-cli" play "$root/tone.mp3" >/dev/null 2>&1 &
+pid=$!
+sleep 2
+before=$(cpu_ticks "$pid")
+sleep 20
+after=$(cpu_ticks "$pid")
+echo "playing a 128 kbit/s MP3 (sonalin-cli, same chain, no window): $(python3 -c "print(f'{($after - $before) / $ticks / 20 * 100:.2f}')") % of a core over 20 s"
+kill -TERM "$pid"; wait "$pid" || true; pid=
