@@ -2,16 +2,19 @@
 // from the entry point to the main screen painted for the first time (the
 // application object, the document with its settings and notes, the
 // default skin and its language, the main screen and its first paint),
-// then out again through the window's close.
+// then out again through the window's close; on a Pocket PC of each screen
+// size the skins are drawn for.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
 #include "platform/audio/backend_choice.h"
 #include "platform/display/device_screen.h"
+#include "platform/shell/device.h"
 #include "platform/shell/shell_folders.h"
 #include "platform/telephony/backend_choice.h"
 #include "platform/text/utf.h"
@@ -19,6 +22,7 @@
 #include "platform/window/window.h"
 #include "recorder/screens/form_main.h"
 #include "recorder/screens/form_main_start.h"
+#include "ui/device_class.h"
 
 namespace {
 
@@ -28,6 +32,13 @@ void settle() {
 }
 
 void BM_StartToFirstPaint(benchmark::State& state) {
+  platform::DeviceDescription device;
+  device.platform_type = u"PocketPC";
+  device.screen_width = static_cast<int>(state.range(0));
+  device.screen_height = static_cast<int>(state.range(1));
+  device.density = std::min(device.screen_width, device.screen_height) >= 480 ? 192 : 96;
+  platform::set_device(device);
+  rirezar::forget_device_class();
   platform::start_display(platform::DisplayKind::headless);
   platform::select_audio_backend("none");
   platform::telephony::select_telephony_backend("sim");
@@ -44,7 +55,14 @@ void BM_StartToFirstPaint(benchmark::State& state) {
   }
   platform::stop_display();
 }
-BENCHMARK(BM_StartToFirstPaint)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_StartToFirstPaint)
+    ->Args({240, 320})
+    ->Args({320, 240})
+    ->Args({480, 640})
+    ->Args({480, 800})
+    ->Args({720, 1440})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 // The program's folder is the build's, with its skins and languages; what
 // the recorder writes (settings, notes, registry, log, the instance lock)
