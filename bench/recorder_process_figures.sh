@@ -44,6 +44,15 @@ export DISPLAY=:$(head -1 "$root/display")
 now_ms() { date +%s%3N; }
 rss_kib() { awk '/VmRSS/ {print $2}' "/proc/$1/status"; }
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# The share of one core a process takes over the next N seconds.
+cpu_share() {
+  local pid=$1 seconds=$2 ticks before after
+  ticks=$(getconf CLK_TCK)
+  before=$(cpu_ticks "$pid")
+  sleep "$seconds"
+  after=$(cpu_ticks "$pid")
+  python3 -c "print(f'{($after - $before) / $ticks / $seconds * 100:.3f}')"
+}
 
 # The bar of soft keys is blue, the screen around the window black; the
 # window is centred on the 800 x 1000 screen, so the bar of its 480 x 640
@@ -76,11 +85,7 @@ SONALIN_AUDIO=none "$program" >/dev/null 2>&1 &
 pid=$!
 until bar_shown; do sleep 0.01; done
 sleep 2
-ticks=$(getconf CLK_TCK)
-before=$(cpu_ticks "$pid")
-sleep 30
-after=$(cpu_ticks "$pid")
-echo "idle main screen: $(python3 -c "print(f'{($after - $before) / $ticks / 30 * 100:.3f}')") % of a core over 30 s"
+echo "idle main screen: $(cpu_share "$pid" 30) % of a core over 30 s"
 echo "resident memory, idle main screen: $(rss_kib "$pid") KiB"
 kill -TERM "$pid"; wait "$pid" || true; pid=
 
@@ -108,10 +113,7 @@ SONALIN_AUDIO="file:tone:440," "$program" record >/dev/null 2>&1 &
 pid=$!
 until bar_shown; do sleep 0.01; done
 sleep 2
-before=$(cpu_ticks "$pid")
-sleep 20
-after=$(cpu_ticks "$pid")
-echo "recording MP3 44.1 kHz 64 kbit/s with Boost and voice activation, real time: $(python3 -c "print(f'{($after - $before) / $ticks / 20 * 100:.2f}')") % of a core over 20 s"
+echo "recording MP3 44.1 kHz 64 kbit/s with Boost and voice activation, real time: $(cpu_share "$pid" 20) % of a core over 20 s"
 kill -TERM "$pid"; wait "$pid" || true; pid=
 
 sox -n -r 44100 -c 2 -b 16 "$root/tone.wav" synth 30 sine 440 2>/dev/null
@@ -119,8 +121,5 @@ lame --quiet -b 128 "$root/tone.wav" "$root/tone.mp3"
 SONALIN_AUDIO="file:silence,$root/played.wav" "$build/apps/sonalin-cli" play "$root/tone.mp3" >/dev/null 2>&1 &
 pid=$!
 sleep 2
-before=$(cpu_ticks "$pid")
-sleep 20
-after=$(cpu_ticks "$pid")
-echo "playing a 128 kbit/s MP3 (sonalin-cli, same chain, no window): $(python3 -c "print(f'{($after - $before) / $ticks / 20 * 100:.2f}')") % of a core over 20 s"
+echo "playing a 128 kbit/s MP3 (sonalin-cli, same chain, no window): $(cpu_share "$pid" 20) % of a core over 20 s"
 kill -TERM "$pid"; wait "$pid" || true; pid=
