@@ -47,6 +47,10 @@ TEST(NoteSizeText, BytesKibibytesMebibytes) {
 // the test, named through the platform's list.
 class NotesStoreTest : public testing::Test {
  protected:
+  // The sandbox's documents folder outlives a test within one run of the
+  // program, and other tests leave notes there.
+  void SetUp() override { std::filesystem::remove_all(documents_ + "/My Sonalin"); }
+
   const std::string box_ = sonalin_test::sandbox();
   const std::string documents_ = box_ + "/documents";
   const std::string card_ = sonalin_test::make_temp_folder("Card.sd");
