@@ -62,7 +62,7 @@ void MenuManagerImplPocket::build(Form& form) {
   } else {
     os::get_log() << u"MenuManagerImplPocket::build() loading bitmaps\n";
     load_images();
-    reset();
+    clear_bar();
   }
 }
 
@@ -86,13 +86,9 @@ void MenuManagerImplPocket::load_images() {
   image_base_ = platform::command_bar_add_bitmap(bar_info_.bar, *strip, image_count_, image_size, image_size);
 }
 
-void MenuManagerImplPocket::reset() {
-  if (!bar_info_.bar) return;
+void MenuManagerImplPocket::clear_bar() {
   const auto count = platform::send_message(bar_info_.bar, platform::TB_BUTTONCOUNT, 0, 0);
   for (platform::LResult i = 0; i < count; ++i) platform::send_message(bar_info_.bar, platform::TB_DELETEBUTTON, 0, 0);
-  commands_ = MenuCommands{};
-  commands_.resize(first_command);
-  bar_command_count_ = first_command;
 }
 
 void MenuManagerImplPocket::show_menu(Form& form) {
@@ -100,23 +96,52 @@ void MenuManagerImplPocket::show_menu(Form& form) {
   dirty_ = false;
   build(form);
   if (!bar_info_.bar) return;
-  reset();
+  commands_ = MenuCommands{};
+  commands_.resize(first_command);
+  std::vector<platform::ToolbarButton> buttons;
   MenuManager& menus = form.menu_manager();
   if (newer_shell_) {
     MenuItem left(u"#FakeId#", u""), right(u"#FakeId#", u"");
     menus.build_left_menu(left);
     menus.build_right_menu(right);
-    add_button(left, !left.children.empty(), false);
-    add_button(right, !right.children.empty(), true);
+    add_button(left, !left.children.empty(), false, buttons);
+    add_button(right, !right.children.empty(), true, buttons);
   } else {
     const std::vector<MenuManager::Item*> items = menus.items();
     for (size_t i = 0; i < items.size(); ++i)
-      add_button(items[i]->describe(), items[i]->is_submenu(), i + 1 == items.size());
+      add_button(items[i]->describe(), items[i]->is_submenu(), i + 1 == items.size(), buttons);
   }
   bar_command_count_ = commands_.size();
+  // A bar that would come out as it is stays untouched: taking its buttons
+  // down would cancel a tap in progress on one of them, and the menu changes
+  // often without changing the bar (as the program starts, say).
+  if (bar_shows(buttons)) return;
+  clear_bar();
+  for (platform::ToolbarButton& button : buttons) {
+    if (button.style & platform::TBSTYLE_DROPDOWN) button.data = platform::create_popup_menu().id;
+    const auto index = platform::send_message(bar_info_.bar, platform::TB_BUTTONCOUNT, 0, 0);
+    platform::send_message(bar_info_.bar, platform::TB_INSERTBUTTON, static_cast<platform::WParam>(index),
+                           reinterpret_cast<platform::LParam>(&button));
+  }
 }
 
-void MenuManagerImplPocket::add_button(const MenuItem& d, bool drop_down, bool last) {
+bool MenuManagerImplPocket::bar_shows(const std::vector<platform::ToolbarButton>& buttons) const {
+  const auto count = platform::send_message(bar_info_.bar, platform::TB_BUTTONCOUNT, 0, 0);
+  if (count != static_cast<platform::LResult>(buttons.size())) return false;
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    platform::ToolbarButton shown;
+    platform::send_message(bar_info_.bar, platform::TB_GETBUTTON, i, reinterpret_cast<platform::LParam>(&shown));
+    // A drop-down's menu is filled as it opens, so its handle tells nothing.
+    const platform::ToolbarButton& b = buttons[i];
+    if (shown.image != b.image || shown.command != b.command || shown.state != b.state || shown.style != b.style ||
+        shown.text != b.text)
+      return false;
+  }
+  return true;
+}
+
+void MenuManagerImplPocket::add_button(const MenuItem& d, bool drop_down, bool last,
+                                       std::vector<platform::ToolbarButton>& buttons) {
   os::get_log() << u"wince_bug_resource_id=" << d.image_id << u" text=" << d.text << u" id=" << d.command << u"\n";
   platform::ToolbarButton button;
   button.image = -2;
@@ -132,18 +157,14 @@ void MenuManagerImplPocket::add_button(const MenuItem& d, bool drop_down, bool l
   button.state = d.enabled ? platform::TBSTATE_ENABLED : 0;
   button.style = drop_down ? platform::TBSTYLE_DROPDOWN | platform::TBSTYLE_NO_DROPDOWN_ARROW : platform::TBSTYLE_BUTTON;
   if (!d.text.empty()) button.style |= platform::TBSTYLE_AUTOSIZE;
-  if (drop_down) button.data = platform::create_popup_menu().id;
   button.text = without_ampersands(d.text);
   commands_.push(d.command, d.listener);
-  const auto index = platform::send_message(bar_info_.bar, platform::TB_BUTTONCOUNT, 0, 0);
-  platform::send_message(bar_info_.bar, platform::TB_INSERTBUTTON, static_cast<platform::WParam>(index),
-                         reinterpret_cast<platform::LParam>(&button));
+  buttons.push_back(button);
   if (d.separator_after && !last) {
     platform::ToolbarButton separator;
     separator.command = 0;
     separator.style = platform::TBSTYLE_SEP;
-    platform::send_message(bar_info_.bar, platform::TB_INSERTBUTTON, static_cast<platform::WParam>(index + 1),
-                           reinterpret_cast<platform::LParam>(&separator));
+    buttons.push_back(separator);
   }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/shell/menu_bar.h"
 #include "ui/menu_manager_impl.h"
 #include "ui/popup_menu.h"
@@ -31,8 +33,11 @@ class MenuManagerImplPocket : public MenuManagerImpl {
 
   void build(Form& form);
   void load_images();
-  void reset();
-  void add_button(const MenuItem& d, bool drop_down, bool last);
+  void clear_bar();
+  // Plans a button for the entry (a separator after it where it asks for
+  // one), its command taking the next id.
+  void add_button(const MenuItem& d, bool drop_down, bool last, std::vector<platform::ToolbarButton>& buttons);
+  bool bar_shows(const std::vector<platform::ToolbarButton>& buttons) const;
 
   platform::MenuBarInfo bar_info_;
   MenuCommands commands_;

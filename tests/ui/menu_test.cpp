@@ -199,6 +199,26 @@ TEST_F(MenuTest, ANewTextOfASoftKeyReachesTheBarOfAShownForm) {
   EXPECT_EQ(buttons_of(bar)[0].text, u"Pause");
 }
 
+// The menu changes without changing the bar (the program's start does so
+// several times): a tap held on a soft key meanwhile still gives its
+// command.
+TEST_F(MenuTest, ATapOnASoftKeyOutlastsAMenuChangeThatLeavesTheBarAsItWas) {
+  load_demo();
+  DemoForm form(skin);
+  form.show(true);
+  pump();
+  const platform::Window bar = bar_of(form);
+  ASSERT_TRUE(bar);
+  const Point key = centre_of(platform::menu_bar_button_rect(bar, 0));
+  platform::input_pointer_down(key);
+  pump();
+  form.menu_manager().refresh_menu();
+  pump();
+  platform::input_pointer_up(key);
+  pump();
+  EXPECT_EQ(take_heard(), (std::vector<std::string>{"command Record"}));
+}
+
 TEST_F(MenuTest, OlderPocketPcShellShowsOneToolbarButtonPerEntry) {
   platform::DeviceDescription old;
   old.os_major_version = 4;
