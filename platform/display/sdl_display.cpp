@@ -174,7 +174,9 @@ class SdlBackend final : public DisplayBackend {
     const bool known = SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0;
     const char* wanted = std::getenv("SONALIN_SCREEN");
     const bool full = (wanted && std::strcmp(wanted, "full") == 0) || (known && (desktop.w < width || desktop.h < height));
-    uint32_t flags = SDL_WINDOW_SHOWN;
+    // The window comes up with the program's first picture: a click on an
+    // empty window, before the program has a screen to take it, is lost.
+    uint32_t flags = SDL_WINDOW_HIDDEN;
     if (full && known) {
       width = desktop.w;
       height = desktop.h;
@@ -298,14 +300,14 @@ class SdlBackend final : public DisplayBackend {
       if (frame_pending_) {
         SDL_UpdateTexture(texture_, nullptr, frame_.pixels().data(), frame_.width() * static_cast<int>(sizeof(Pixel)));
         frame_pending_ = false;
-        shown_frame_ = true;
+        new_frame_ = true;
       }
       clipboard_out = std::exchange(clipboard_out_, std::nullopt);
       clipboard_in.swap(clipboard_requests_);
       minimise = std::exchange(minimise_, false);
       cursor = cursor_;
     }
-    if (shown_frame_) repaint();
+    if (new_frame_) repaint();
     if (clipboard_out) SDL_SetClipboardText(clipboard_out->c_str());
     for (auto& request : clipboard_in) {
       std::optional<std::u16string> text;
@@ -321,13 +323,18 @@ class SdlBackend final : public DisplayBackend {
     return true;
   }
 
+  // Shows the last frame; also when the desktop uncovered the window, which
+  // keeps no picture of its own.
   void repaint() {
-    if (!shown_frame_) return;
+    if (!new_frame_ && !window_shown_) return;
+    if (!window_shown_) {
+      SDL_ShowWindow(window_);
+      window_shown_ = true;
+    }
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
-    shown_frame_ = false;
-    ++frames_shown_;
+    if (std::exchange(new_frame_, false)) ++frames_shown_;
   }
 
   void show_cursor(uint32_t id) {
@@ -365,7 +372,8 @@ class SdlBackend final : public DisplayBackend {
   SDL_Texture* texture_ = nullptr;
   int scale_ = 1;
   uint32_t wake_event_ = 0;
-  bool shown_frame_ = false;
+  bool new_frame_ = false;
+  bool window_shown_ = false;
   uint32_t shown_cursor_ = 0;
   SDL_Cursor* cursors_[SDL_NUM_SYSTEM_CURSORS] = {};
   bool holding_ = false;
