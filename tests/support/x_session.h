@@ -59,8 +59,11 @@ class XSession {
  public:
   XSession() {
     const std::string folder = make_temp_folder("xvfb");
-    server_ = spawn_program({"Xvfb", "-displayfd", "1", "-screen", "0", "800x1000x24", "-nolisten", "tcp"},
-                            folder + "/display.txt");
+    // Without -noreset the server starts over when its last client leaves,
+    // and a program connecting meanwhile is cut off: it finds no display.
+    server_ = spawn_program(
+        {"Xvfb", "-displayfd", "1", "-screen", "0", "800x1000x24", "-nolisten", "tcp", "-noreset"},
+        folder + "/display.txt");
     if (!wait_until([&] { return read_file(folder + "/display.txt").find('\n') != std::string::npos; }, 10000))
       return;
     const std::string number = read_file(folder + "/display.txt");

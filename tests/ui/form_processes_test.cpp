@@ -59,27 +59,16 @@ class FormUnderXvfb : public testing::Test {
     if (sonalin_test::under_thread_sanitizer()) GTEST_SKIP() << "too slow under ThreadSanitizer for real X input";
     for (const char* tool : {"Xvfb", "xdotool"})
       if (!sonalin_test::have_tool(tool)) GTEST_SKIP() << tool << " is not installed (scripts/install-deps installs it)";
+    if (x_.display().empty()) GTEST_SKIP() << "Xvfb did not start";
     folder_ = sonalin_test::make_temp_folder("form_xvfb");
-    xvfb_ = spawn_program({"Xvfb", "-displayfd", "1", "-screen", "0", "800x1000x24", "-nolisten", "tcp"}, folder_ + "/xvfb.txt");
-    if (!wait_for(folder_ + "/xvfb.txt", "\n")) GTEST_SKIP() << "Xvfb did not start";
-    const std::string number = read_file(folder_ + "/xvfb.txt");
-    display_ = ":" + number.substr(0, number.find('\n'));
   }
   void TearDown() override {
     if (demo_ > 0) {
       ::kill(demo_, SIGTERM);
       ::waitpid(demo_, nullptr, 0);
     }
-    if (xvfb_ > 0) {
-      ::kill(xvfb_, SIGTERM);
-      ::waitpid(xvfb_, nullptr, 0);
-    }
   }
-  std::string x(const std::string& command) {
-    std::string output;
-    sonalin_test::run_command("DISPLAY=" + display_ + " " + command, &output);
-    return output;
-  }
+  std::string x(const std::string& command) { return x_.run(command); }
 
   // Starts the demonstration program in the desktop window on the X
   // server. SDL's video leaves libdbus's global state behind (SDL does not
@@ -87,7 +76,7 @@ class FormUnderXvfb : public testing::Test {
   // program ends, turning its exit code into a failure; the forms' own
   // objects are leak-checked by the tests that run them in-process.
   void spawn_demo(const std::vector<std::string>& args) {
-    sonalin_test::ScopedVariable display("DISPLAY", display_.c_str());
+    sonalin_test::ScopedVariable display("DISPLAY", x_.display().c_str());
     sonalin_test::ScopedVariable choice("SONALIN_DISPLAY", nullptr);
     sonalin_test::ScopedVariable renderer("SDL_RENDER_DRIVER", "software");
     const char* asan = std::getenv("ASAN_OPTIONS");
@@ -133,8 +122,9 @@ class FormUnderXvfb : public testing::Test {
     EXPECT_GT(read_file(file).size(), 1000u) << file;
   }
 
-  std::string folder_, display_;
-  pid_t xvfb_ = 0, demo_ = 0;
+  sonalin_test::XSession x_;
+  std::string folder_;
+  pid_t demo_ = 0;
   int shots_ = 0;
 };
 
