@@ -67,29 +67,20 @@ class SdlDisplay : public testing::Test {
     if (sonalin_test::under_thread_sanitizer()) GTEST_SKIP() << "too slow under ThreadSanitizer for real X input";
     for (const char* tool : {"Xvfb", "xdotool", "xwd"})
       if (!have_tool(tool)) GTEST_SKIP() << tool << " is not installed (scripts/install-deps installs it)";
+    if (x_.display().empty()) GTEST_SKIP() << "Xvfb did not start";
     folder_ = sonalin_test::make_temp_folder("sdl_display");
-    // Xvfb picks a free display itself and names it on standard output.
-    xvfb_ = spawn_program({"Xvfb", "-displayfd", "1", "-screen", "0", "800x1000x24", "-nolisten", "tcp"},
-                  folder_ + "/xvfb.txt");
-    if (!wait_for(folder_ + "/xvfb.txt", "\n")) GTEST_SKIP() << "Xvfb did not start";
-    const std::string number = read_file(folder_ + "/xvfb.txt");
-    display_ = ":" + number.substr(0, number.find('\n'));
   }
-  void TearDown() override {
-    end(probe_);
-    end(xvfb_);
-  }
+  void TearDown() override { end(probe_); }
 
   std::string x(const std::string& command, std::string* out = nullptr) {
-    std::string output;
-    run_command("DISPLAY=" + display_ + " " + command, &output);
+    const std::string output = x_.run(command);
     if (out) *out = output;
     return output;
   }
 
   // Starts the probe in the X server; the line it printed when ready.
   std::string start_probe() {
-    sonalin_test::ScopedVariable display("DISPLAY", display_.c_str());
+    sonalin_test::ScopedVariable display("DISPLAY", x_.display().c_str());
     sonalin_test::ScopedVariable choice("SONALIN_DISPLAY", nullptr);
     sonalin_test::ScopedVariable renderer("SDL_RENDER_DRIVER", "software");
     probe_ = spawn_program({SONALIN_SCREEN_PROBE, folder_ + "/composed.png"}, folder_ + "/probe.txt");
@@ -141,9 +132,35 @@ class SdlDisplay : public testing::Test {
     return WIFEXITED(probe_status_) ? WEXITSTATUS(probe_status_) : -1;
   }
 
-  std::string folder_, display_, window_;
+  // The screen the probe composed, as it saved it.
+  Bitmap composed() const {
+    const std::string png = read_file(folder_ + "/composed.png");
+    LoadResult<Bitmap> picture = decode_picture({reinterpret_cast<const uint8_t*>(png.data()), png.size()});
+    EXPECT_TRUE(picture.ok()) << platform::to_utf8(picture.reason());
+    return picture.ok() ? std::move(picture.value()) : Bitmap();
+  }
+
+  // How many pixels of the desktop window at (left, top) differ from the
+  // screen: all of them, and those below the top bar, whose clock may have
+  // moved on since the probe composed it.
+  struct Difference {
+    int32_t all = 0, below_top_bar = 0;
+  };
+  static Difference difference(const Bitmap& screen, const Screenshot& root, int left, int top) {
+    Difference d;
+    for (int32_t y = 0; y < screen.height(); ++y)
+      for (int32_t px = 0; px < screen.width(); ++px)
+        if ((screen.pixel(px, y) & 0x00FFFFFFu) != root.at(left + px, top + y)) {
+          ++d.all;
+          if (y >= 52) ++d.below_top_bar;
+        }
+    return d;
+  }
+
+  sonalin_test::XSession x_;
+  std::string folder_, window_;
   int left_ = 0, top_ = 0;  // the desktop window on the X screen
-  pid_t xvfb_ = 0, probe_ = 0;
+  pid_t probe_ = 0;
   int probe_status_ = 0;
 };
 
@@ -166,34 +183,23 @@ TEST_F(SdlDisplay, TheWindowShowsTheComposedScreenAndXInputArrivesAsMessages) {
   // The screen of the X server holds, where the window is, exactly the
   // screen the probe composed (the clock in the top bar may have moved on
   // meanwhile, nothing else).
-  const std::string png = read_file(folder_ + "/composed.png");
-  sonalin_test::write_file(std::string(SONALIN_TEST_ARTEFACTS) + "/probe-composed.png", png);
-  LoadResult<Bitmap> composed = decode_picture({reinterpret_cast<const uint8_t*>(png.data()), png.size()});
-  ASSERT_TRUE(composed.ok()) << platform::to_utf8(composed.reason());
-  const Bitmap& screen = composed.value();
+  sonalin_test::write_file(std::string(SONALIN_TEST_ARTEFACTS) + "/probe-composed.png",
+                           read_file(folder_ + "/composed.png"));
+  const Bitmap screen = composed();
   ASSERT_EQ(screen.size(), (Size{480, 640}));
   // The desktop window shows the screen a moment after the probe
   // presented it, so the picture is taken again until it is there.
-  int32_t differing_below_top_bar = -1, differing = -1;
-  for (int attempt = 0; attempt < 50 && differing_below_top_bar != 0; ++attempt) {
+  Difference d{-1, -1};
+  for (int attempt = 0; attempt < 50 && d.below_top_bar != 0; ++attempt) {
     if (attempt) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const std::string shot = folder_ + "/root.xwd";
-    x("xwd -root -silent > " + shot);
-    Screenshot root;
-    ASSERT_TRUE(sonalin_test::read_xwd(read_file(shot), root));
+    const Screenshot root = screenshot();
     root.keep("probe-shown");
     ASSERT_LE(left + screen.width(), root.width);
     ASSERT_LE(top + screen.height(), root.height);
-    differing_below_top_bar = differing = 0;
-    for (int32_t y = 0; y < screen.height(); ++y)
-      for (int32_t px = 0; px < screen.width(); ++px)
-        if ((screen.pixel(px, y) & 0x00FFFFFFu) != root.at(left + px, top + y)) {
-          ++differing;
-          if (y >= 52) ++differing_below_top_bar;
-        }
+    d = difference(screen, root, left, top);
   }
-  EXPECT_EQ(differing_below_top_bar, 0);
-  EXPECT_LT(differing, 480 * 52 / 4);
+  EXPECT_EQ(d.below_top_bar, 0);
+  EXPECT_LT(d.all, 480 * 52 / 4);
 
   // Keys, which the window made last takes without a tap first, then a
   // click in the blue front window (client origin at (0, 352) on the device
@@ -314,10 +320,35 @@ TEST_F(SdlDisplay, AClickThatGivesTheWindowTheFocusIsATap) {
 // The window's close button is one close request for the screen in front.
 TEST_F(SdlDisplay, OneClickOnTheCloseButtonClosesOnce) {
   ASSERT_TRUE(start_probe_with_keyboard()) << output();
-  ASSERT_TRUE(sonalin_test::send_close_request(display_, std::stoul(window_)));
+  ASSERT_TRUE(sonalin_test::send_close_request(x_.display(), std::stoul(window_)));
   x("xdotool key q");
   ASSERT_TRUE(wait_for_output("keydown 81")) << output();
   EXPECT_EQ(count(output(), "close\n"), 1u) << output();
+}
+
+// The desktop keeps no picture of a window that another one covered: once
+// uncovered, the window shows its screen again by itself.
+TEST_F(SdlDisplay, AnUncoveredWindowShowsItsScreenAgain) {
+  if (!have_tool("xmessage")) GTEST_SKIP() << "xmessage is not installed (scripts/install-deps installs it)";
+  ASSERT_TRUE(start_probe_with_keyboard()) << output();
+  const Bitmap screen = composed();
+  ASSERT_EQ(screen.size(), (Size{480, 640}));
+  auto shown_until = [&](bool shown) {
+    for (int attempt = 0; attempt < 50; ++attempt) {
+      if (attempt) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if ((difference(screen, screenshot(), left_, top_).below_top_bar == 0) == shown) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(shown_until(true));
+  sonalin_test::ScopedVariable display("DISPLAY", x_.display().c_str());
+  const pid_t cover = spawn_program({"xmessage", "-geometry", "480x640+" + std::to_string(left_) + "+" +
+                                                                 std::to_string(top_), "a window on top"},
+                                    "/dev/null");
+  ASSERT_TRUE(shown_until(false)) << "the other window never covered it";
+  end(cover);
+  EXPECT_TRUE(shown_until(true));
+  screenshot().keep("probe-uncovered");
 }
 
 TEST(DisplayChoice, WithoutAnyDisplayTheProgramStartsHeadless) {
