@@ -67,7 +67,7 @@ class SdlDisplay : public testing::Test {
     if (sonalin_test::under_thread_sanitizer()) GTEST_SKIP() << "too slow under ThreadSanitizer for real X input";
     for (const char* tool : {"Xvfb", "xdotool", "xwd"})
       if (!have_tool(tool)) GTEST_SKIP() << tool << " is not installed (scripts/install-deps installs it)";
-    if (x_.display().empty()) GTEST_SKIP() << "Xvfb did not start";
+    if (!x_.start()) GTEST_SKIP() << "Xvfb did not start";
     folder_ = sonalin_test::make_temp_folder("sdl_display");
   }
   void TearDown() override { end(probe_); }

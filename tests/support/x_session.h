@@ -54,10 +54,14 @@ inline int wait_exit(pid_t pid, int timeout_ms = 30000) {
   return -1;
 }
 
-// An X server of its own, 800 x 1000, for as long as the object lives.
+// An X server of its own, 800 x 1000, from start() for as long as the
+// object lives. A fixture starts it once its test is sure to run, so a
+// skipped test waits for no server.
 class XSession {
  public:
-  XSession() {
+  XSession() = default;
+  // False when the server did not start.
+  bool start() {
     const std::string folder = make_temp_folder("xvfb");
     // Without -noreset the server starts over when its last client leaves,
     // and a program connecting meanwhile is cut off: it finds no display.
@@ -65,9 +69,10 @@ class XSession {
         {"Xvfb", "-displayfd", "1", "-screen", "0", "800x1000x24", "-nolisten", "tcp", "-noreset"},
         folder + "/display.txt");
     if (!wait_until([&] { return read_file(folder + "/display.txt").find('\n') != std::string::npos; }, 10000))
-      return;
+      return false;
     const std::string number = read_file(folder + "/display.txt");
     display_ = ":" + number.substr(0, number.find('\n'));
+    return true;
   }
   ~XSession() {
     if (server_ <= 0) return;
@@ -77,7 +82,7 @@ class XSession {
   XSession(const XSession&) = delete;
   XSession& operator=(const XSession&) = delete;
 
-  // Empty when the server did not start.
+  // Empty until the server started.
   const std::string& display() const { return display_; }
 
   // Runs a command line with the server as its display; its output.

@@ -59,7 +59,7 @@ class FormUnderXvfb : public testing::Test {
     if (sonalin_test::under_thread_sanitizer()) GTEST_SKIP() << "too slow under ThreadSanitizer for real X input";
     for (const char* tool : {"Xvfb", "xdotool"})
       if (!sonalin_test::have_tool(tool)) GTEST_SKIP() << tool << " is not installed (scripts/install-deps installs it)";
-    if (x_.display().empty()) GTEST_SKIP() << "Xvfb did not start";
+    if (!x_.start()) GTEST_SKIP() << "Xvfb did not start";
     folder_ = sonalin_test::make_temp_folder("form_xvfb");
   }
   void TearDown() override {

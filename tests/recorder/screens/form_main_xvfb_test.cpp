@@ -73,7 +73,7 @@ class RecorderUnderXvfb : public testing::Test {
     if (sonalin_test::under_thread_sanitizer()) GTEST_SKIP() << "too slow under ThreadSanitizer for real X input";
     for (const char* tool : {"Xvfb", "xdotool", "xwd", "ffprobe", "sox", "espeak-ng"})
       if (!sonalin_test::have_tool(tool)) GTEST_SKIP() << tool << " is not installed (scripts/install-deps installs it)";
-    if (x_.display().empty()) GTEST_SKIP() << "Xvfb did not start";
+    if (!x_.start()) GTEST_SKIP() << "Xvfb did not start";
     folder_ = sonalin_test::make_temp_folder("recorder_xvfb");
     notes_ = sonalin_test::sandbox() + "/documents/My Sonalin";
     fs::remove_all(notes_);
