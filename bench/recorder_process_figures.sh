@@ -29,7 +29,7 @@ export SONALIN_REGISTRY=$root/config/registry SONALIN_STORAGE_CARDS= SONALIN_TEL
 export SDL_RENDER_DRIVER=software
 unset SONALIN_DISPLAY
 
-Xvfb -displayfd 3 -screen 0 800x1000x24 -nolisten tcp 3>"$root/display" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 800x1000x24 -nolisten tcp -noreset 3>"$root/display" 2>/dev/null &
 xvfb=$!
 pid=
 cleanup() {
