@@ -7,7 +7,6 @@
 #include "base/log.h"
 #include "platform/window/window.h"
 #include "recorder/notes/note_name.h"
-#include "platform/window/tick_count.h"
 
 namespace {
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "base/timer.h"
 #include "recorder/core/document.h"
@@ -29,6 +31,14 @@ class FormMain : public rirezar::Form,
                  public Document::View {
  public:
   enum class Layout { idle, playing, recording };
+
+  // The commands that set `ScreenOff` and `Format`, in the order of the
+  // values they set.
+  static constexpr std::array<std::u16string_view, 5> screen_off_commands = {
+      u"ScreenOff_never", u"ScreenOff_10sec", u"ScreenOff_30sec", u"ScreenOff_1min", u"ScreenOff_2min"};
+  static constexpr std::array<std::u16string_view, 6> format_commands = {
+      u"Format_MP3_low", u"Format_MP3_middle", u"Format_MP3_high",
+      u"Format_WAV_low", u"Format_WAV_middle", u"Format_WAV_high"};
 
   // Starts hidden (the program shows it unless it runs in the background).
   FormMain(Document& document, rirezar::Properties& skin);

@@ -1,9 +1,6 @@
 // The main screen's commands: every soft key, menu entry and panel button
 // ends here with its id.
 
-#include <array>
-#include <string_view>
-
 #include "base/log.h"
 #include "platform/window/tick_count.h"
 #include "recorder/notes/note_operations.h"
@@ -12,17 +9,6 @@
 #include "recorder/screens/screens.h"
 
 namespace {
-
-constexpr std::array<std::u16string_view, 5> kScreenOffCommands = {u"ScreenOff_never", u"ScreenOff_10sec",
-                                                                  u"ScreenOff_30sec", u"ScreenOff_1min",
-                                                                  u"ScreenOff_2min"};
-constexpr std::array<std::u16string_view, 6> kFormatCommands = {u"Format_MP3_low",  u"Format_MP3_middle",
-                                                               u"Format_MP3_high", u"Format_WAV_low",
-                                                               u"Format_WAV_middle", u"Format_WAV_high"};
-
-bool starts_with(const std::u16string& text, std::u16string_view prefix) {
-  return text.size() >= prefix.size() && std::u16string_view(text).substr(0, prefix.size()) == prefix;
-}
 
 // The index of the command in the list; -1 when it is not there.
 template <size_t N>
@@ -106,7 +92,7 @@ bool FormMain::run_notes_command(const std::u16string& command) {
     os::rebuild_notes_list(document_.storage_locations, document_.notes);
     files.reload();
     files.set_selection({});
-  } else if (starts_with(command, u"Location_")) {
+  } else if (command.starts_with(u"Location_")) {
     if (const std::optional<size_t> location = os::location_index(command.substr(9)))
       note_operations_->change_location(*location);
   } else {
@@ -120,17 +106,17 @@ bool FormMain::run_settings_command(const std::u16string& command) {
     document_.set_auto_record(!document_.AutoRecord);
   } else if (command == u"Speaker") {
     document_.Speaker = !document_.Speaker;
-  } else if (starts_with(command, u"ScreenOff_")) {
+  } else if (command.starts_with(u"ScreenOff_")) {
     // An unknown one changes nothing, but saves all the same.
-    if (const int32_t index = index_of(kScreenOffCommands, command); index >= 0) {
+    if (const int32_t index = index_of(screen_off_commands, command); index >= 0) {
       document_.ScreenOff = index;
       apply_screen_off();
     }
-  } else if (starts_with(command, u"Format_")) {
-    if (const int32_t index = index_of(kFormatCommands, command); index >= 0) document_.Format = index;
-  } else if (starts_with(command, u"Store_")) {
+  } else if (command.starts_with(u"Format_")) {
+    if (const int32_t index = index_of(format_commands, command); index >= 0) document_.Format = index;
+  } else if (command.starts_with(u"Store_")) {
     document_.StorePath = command.substr(6);
-  } else if (starts_with(command, u"Language_")) {
+  } else if (command.starts_with(u"Language_")) {
     set_language(command.substr(9));
   } else {
     return false;

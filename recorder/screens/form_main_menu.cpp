@@ -48,11 +48,10 @@ void FormMain::fill_main_menu(MenuItem& menu_record) {
 
   if (!rirezar::is_smartphone_class()) {
     MenuItem screen_off(u"ScreenOff", text(u"Menu_ScreenOff"));
-    static const char16_t* const kChoices[] = {u"ScreenOff_never", u"ScreenOff_10sec", u"ScreenOff_30sec",
-                                               u"ScreenOff_1min", u"ScreenOff_2min"};
-    for (int32_t i = 0; i < 5; ++i) {
-      screen_off.children.emplace_back(kChoices[i], text((u"Menu_" + std::u16string(kChoices[i])).c_str()));
-      screen_off.children.back().checked = document_.ScreenOff == i;
+    for (size_t i = 0; i < screen_off_commands.size(); ++i) {
+      const std::u16string command(screen_off_commands[i]);
+      screen_off.children.emplace_back(command, text((u"Menu_" + command).c_str()));
+      screen_off.children.back().checked = document_.ScreenOff == static_cast<int32_t>(i);
     }
     entries.push_back(screen_off);
   }
@@ -83,12 +82,11 @@ MenuItem FormMain::recording_menu() {
   }
 
   MenuItem formats(u"RecordingFormat", text(u"Menu_RecordingFormat"));
-  static const char16_t* const kFormats[] = {u"MP3_low", u"MP3_middle", u"MP3_high",
-                                             u"WAV_low", u"WAV_middle", u"WAV_high"};
-  for (int32_t i = 0; i < 6; ++i) {
-    formats.children.emplace_back(u"Format_" + std::u16string(kFormats[i]),
-                                  text((u"Menu_" + std::u16string(kFormats[i])).c_str()));
-    formats.children.back().checked = document_.Format == i;
+  for (size_t i = 0; i < format_commands.size(); ++i) {
+    // The text's key leaves out "Format_": "Menu_MP3_low".
+    const std::u16string command(format_commands[i]);
+    formats.children.emplace_back(command, text((u"Menu_" + command.substr(7)).c_str()));
+    formats.children.back().checked = document_.Format == static_cast<int32_t>(i);
   }
   recording.children.push_back(formats);
   recording.children.push_back(store_menu());
