@@ -28,23 +28,14 @@
 #include "recorder/core/document.h"
 #include "recorder/core/ini_file.h"
 #include "recorder/screens/form_main.h"
+#include "tests/platform/window_test_support.h"
+#include "tests/recorder/screens/screens_test_support.h"
 #include "tests/support/test_environment.h"
 
 namespace form_main_test {
 
-// The program's folder of the sandbox gets the skins and languages the
-// build made, as an installed recorder has them beside it.
-inline void lay_out_program_folder() {
-  namespace fs = std::filesystem;
-  const fs::path app = fs::path(sonalin_test::sandbox()) / "app";
-  std::error_code error;
-  fs::create_directories(app, error);
-  for (const fs::directory_entry& entry : fs::directory_iterator(SONALIN_APP_FOLDER)) {
-    const fs::path name = entry.path().filename();
-    if (name == "skins" || entry.path().extension() == ".lng")
-      fs::copy(entry.path(), app / name, fs::copy_options::recursive | fs::copy_options::overwrite_existing, error);
-  }
-}
+using platform::testing_support::pump;
+using screens_test::lay_out_program_folder;
 
 // Everything a note or setting left in the sandbox goes between tests.
 inline void clear_user_files() {
@@ -58,11 +49,6 @@ inline void clear_user_files() {
 [[noreturn]] inline void abort_on_fatal_error() {
   std::fputs("the program ended through a fatal error\n", stderr);
   std::abort();
-}
-
-inline void pump() {
-  platform::Message m;
-  while (platform::peek_message(m, {}, 0, 0, platform::PeekMode::remove)) platform::dispatch_message(m);
 }
 
 inline std::u16string setting(const std::u16string& key) {
@@ -117,6 +103,16 @@ class FormMainTest : public testing::Test {
   void command(const std::u16string& text) {
     form->on_menu_item_click_broadcast(text);
     pump();
+  }
+
+  // Waits until the line reports a call of the type: 0 none, 1 incoming,
+  // 2 outgoing.
+  bool call_type_becomes(int type) {
+    return sonalin_test::wait_until([&] {
+      pump();
+      std::u16string name, number;
+      return form->call_monitor().get_call(name, number) == type;
+    });
   }
 
   // Records a note a little while and stops; its path.

@@ -207,11 +207,7 @@ TEST_F(FormMainTest, CallsAreRecordedByThemselvesOnlyWithAutoRecord) {
   namespace sim = platform::telephony::sim;
   const uint32_t ignored = sim::call_arrives(sim::Direction::incoming, u"+49 30 1234567", u"Anna");
   sim::connect_call(ignored);
-  ASSERT_TRUE(wait_until([&] {
-    pump();
-    std::u16string name, number;
-    return form->call_monitor().get_call(name, number) == 1;
-  }));
+  ASSERT_TRUE(call_type_becomes(1));
   EXPECT_FALSE(document->is_recording());
   sim::end_call(ignored);
 
@@ -240,11 +236,7 @@ TEST_F(FormMainTest, RecordDuringACallIsFiledUnderTheCall) {
   namespace sim = platform::telephony::sim;
   const uint32_t call = sim::call_arrives(sim::Direction::incoming, u"555 0100");
   sim::connect_call(call);
-  ASSERT_TRUE(wait_until([&] {
-    pump();
-    std::u16string name, number;
-    return form->call_monitor().get_call(name, number) == 1;
-  }));
+  ASSERT_TRUE(call_type_becomes(1));
   command(u"Record");
   EXPECT_EQ(folder_name_of(document->SelectedPath), "Incoming");
   // No name and no contact: the number names it.
@@ -253,11 +245,7 @@ TEST_F(FormMainTest, RecordDuringACallIsFiledUnderTheCall) {
   sim::end_call(call);
 
   // Without a call the language's prefix names it.
-  ASSERT_TRUE(wait_until([&] {
-    pump();
-    std::u16string name, number;
-    return form->call_monitor().get_call(name, number) == 0;
-  }));
+  ASSERT_TRUE(call_type_becomes(0));
   command(u"Record");
   EXPECT_EQ(folder_name_of(document->SelectedPath), "My Sonalin");
   EXPECT_EQ(name_of(document->SelectedPath).rfind(to_utf8(document->skin.translate(u"Record_prefix")) + " ", 0), 0u);
